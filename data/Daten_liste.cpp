@@ -1,0 +1,109 @@
+#include "Daten_unt.h"
+
+#include "Medium_db.h"
+#include "sys/Exception.h"
+#include "sys/Failure.h"
+
+#include <array>
+
+namespace {
+
+// The six columns of the media list, in the order the lists are passed.
+const std::array<QString, 6> listColumns = {
+    QStringLiteral("id"),  QStringLiteral("titel"), QStringLiteral("autor"),
+    QStringLiteral("standort"), QStringLiteral("typ"), QStringLiteral("kategorie")};
+
+// The one reading loop of every media list. The row is read before the end is tested, so an
+// empty result appends one row of six empty strings: the grid relies on it to blank itself.
+void readList(Query& query, const std::array<QStringList*, 6>& lists)
+{
+    std::array<int, 6> fields{};
+    for (size_t i = 0; i < fields.size(); ++i) {
+        fields[i] = query.fieldIndex(listColumns[i]);
+        lists[i]->reserve(lists[i]->size() + std::max(query.rowCount(), 1));
+    }
+    do {
+        for (size_t i = 0; i < fields.size(); ++i)
+            lists[i]->append(query.field(fields[i]).asString());
+        query.next();
+    } while (!query.eof());
+    query.close();
+}
+
+void fillList(Query& query, const std::array<QStringList*, 6>& lists, const QString& suffix,
+              const std::function<void()>& run)
+{
+    guarded(suffix, [&] {
+        run();
+        readList(query, lists);
+    }, [&] { query.close(); });
+}
+
+// The sort column is one of the list's own columns, written as that column's name: caller text
+// never reaches the SQL.
+QString sortColumn(const AnsiString& column)
+{
+    const QString wanted = fromAnsi(column);
+    for (const QString& name : listColumns)
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return name;
+    throw Exception(QStringLiteral("Nach der Spalte '%1' kann nicht sortiert werden").arg(wanted));
+}
+
+} // namespace
+
+void Daten::get_mediumListe(QStringList& ids, QStringList& titel, QStringList& autor,
+                            QStringList& standort, QStringList& typ, QStringList& kategorie)
+{
+    Query& q = *dat_medium->qry_get_mediumListe;
+    fillList(q, {&ids, &titel, &autor, &standort, &typ, &kategorie},
+             QStringLiteral(". Medium kann nicht gelesen werden"), [&] { q.open(); });
+}
+
+void Daten::liste_open()
+{
+    Query& q = *dat_medium->qry_get_mediumListe;
+    guarded(QStringLiteral(". Liste kann nicht geöffnet werden"), [&] { q.open(); }, [&] { q.close(); });
+}
+
+void Daten::liste_close()
+{
+    Query& q = *dat_medium->qry_get_mediumListe;
+    guarded(QStringLiteral(". Liste kann nicht geschlossen werden"), [&] { q.close(); }, [&] { q.close(); });
+}
+
+void Daten::medlist_sort(QStringList& ids, QStringList& titel, QStringList& autor,
+                         QStringList& standort, QStringList& typ, QStringList& kategorie,
+                         AnsiString column, bool descending)
+{
+    Query& q = *dat_medium->qry_medlist_sort;
+    fillList(q, {&ids, &titel, &autor, &standort, &typ, &kategorie},
+             QStringLiteral(". Medien können nicht sortiert werden."), [&] {
+                 const QString direction = descending ? QStringLiteral(" desc") : QStringLiteral(" asc");
+                 q.setSqlLine(8, QStringLiteral("order by ") + sortColumn(column) + direction);
+                 q.open();
+             });
+}
+
+void Daten::med_such(QStringList& ids, QStringList& titel, QStringList& autor,
+                     QStringList& standort, QStringList& typ, QStringList& kategorie, AnsiString such)
+{
+    Query& q = *dat_medium->qry_med_such;
+    fillList(q, {&ids, &titel, &autor, &standort, &typ, &kategorie},
+             QStringLiteral(". Medien können nicht sortiert werden."), [&] {
+                 q.paramByName(QStringLiteral("such")).setAsAnsiString(such);
+                 q.execSql();
+             });
+}
+
+void Daten::stichwort_such(QStringList& ids, QStringList& titel, QStringList& autor,
+                           QStringList& standort, QStringList& typ, QStringList& kategorie,
+                           AnsiString such)
+{
+    Query& q = *dat_medium->qry_stichwort_such;
+    fillList(q, {&ids, &titel, &autor, &standort, &typ, &kategorie},
+             QStringLiteral(". Es wurde kein Suchergebnis gefunden."), [&] {
+                 q.paramByName(QStringLiteral("such")).setAsAnsiString(such);
+                 q.execSql();
+             });
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "Medium_unt.h"
+#include "sys/AnsiText.h"
+#include "sys/DateTime.h"
+
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+// The gateway from the windows to the database. It keeps no state: every method works on the
+// data module `dat_medium`, so any number of instances act alike. Every method reports a
+// failure as an Exception whose message is the cause followed by the method's fixed suffix.
+class Daten {
+public:
+    // Connection
+    bool db_open(AnsiString user, AnsiString password, AnsiString server, AnsiString schema);
+    bool db_close();
+    void db_stop();
+    void db_start();
+
+    // Schema
+    bool schema_exist(AnsiString schema);
+    void db_create(AnsiString schema);
+    QStringList get_system();
+
+    // Lookup lists: names in name order; one key per name appended to the caller's list.
+    AnsiStringList get_typ(std::vector<int32_t>& keys);
+    AnsiStringList get_kategorie(std::vector<int32_t>& keys);
+    AnsiStringList get_standort(std::vector<int32_t>& keys);
+    int32_t standort_in(AnsiString ort);
+    int32_t typ_in(AnsiString typ);
+    int32_t kategorie_in(AnsiString name);
+
+    // Lookup tables for the editors
+    void kategorie_open();
+    void kategorie_close();
+    void typ_open();
+    void typ_close();
+    void standort_open();
+    void standort_close();
+
+    // One medium
+    AnsiStringList text_zerlegen(AnsiString text);
+    void medium_in(const MediumRecord& medium);
+    int32_t get_maxpk();
+    MediumRecord get_medium(int32_t key);
+    void up_medium(int32_t key, const MediumRecord& medium);
+    void up_leihe(int32_t key, const MediumRecord& medium);
+    void up_leihe(int32_t key, AnsiString name, DateTime datum, int32_t tage);
+    void stichwort_in(const MediumRecord& medium);
+    AnsiStringList get_stichwort(int32_t key);
+    void del_stichwort(int32_t key);
+    void del_medium(int32_t key);
+
+    // Media lists: six columns (IDs, titles, authors, locations, types, categories), appended to.
+    void get_mediumListe(QStringList& ids, QStringList& titel, QStringList& autor,
+                         QStringList& standort, QStringList& typ, QStringList& kategorie);
+    void liste_open();
+    void liste_close();
+    void medlist_sort(QStringList& ids, QStringList& titel, QStringList& autor,
+                      QStringList& standort, QStringList& typ, QStringList& kategorie,
+                      AnsiString column, bool descending);
+    void med_such(QStringList& ids, QStringList& titel, QStringList& autor,
+                  QStringList& standort, QStringList& typ, QStringList& kategorie, AnsiString such);
+    void stichwort_such(QStringList& ids, QStringList& titel, QStringList& autor,
+                        QStringList& standort, QStringList& typ, QStringList& kategorie,
+                        AnsiString such);
+};

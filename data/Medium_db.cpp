@@ -1,0 +1,262 @@
+#include "Medium_db.h"
+
+Tdat_medium* dat_medium = nullptr;
+
+namespace {
+
+// Where the connection points before any settings were applied.
+const char* const designServer = "localhost";
+const char* const designDatabase = "archivina";
+
+} // namespace
+
+QStringList schemaScript()
+{
+    return {
+        QStringLiteral("-- CREATE DATABASE  IF NOT EXISTS `archivina`;"),
+        QStringLiteral("-- USE `archivina`;"),
+        QString(),
+        QString(),
+        QStringLiteral("-- Tabelle Kategorie"),
+        QStringLiteral("DROP TABLE IF EXISTS `kategorie`;"),
+        QStringLiteral("CREATE TABLE `kategorie` ("),
+        QStringLiteral("  `kategorie_pk` int(10) unsigned NOT NULL AUTO_INCREMENT,"),
+        QStringLiteral("  `name` varchar(100) NOT NULL,"),
+        QStringLiteral("  PRIMARY KEY (`kategorie_pk`)"),
+        QStringLiteral(") ENGINE=InnoDB AUTO_INCREMENT=1 DEFAULT CHARSET=latin1;"),
+        QStringLiteral("-- Tabelle Mediumtyp"),
+        QStringLiteral("DROP TABLE IF exists `mediumtyp`;"),
+        QStringLiteral("CREATE TABLE `mediumtyp` ("),
+        QStringLiteral("  `mediumtyp_pk` int(10) unsigned NOT NULL AUTO_INCREMENT,"),
+        QStringLiteral("  `typ` varchar(100) DEFAULT NULL,"),
+        QStringLiteral("  PRIMARY KEY (`mediumtyp_pk`)"),
+        QStringLiteral(") ENGINE=InnoDB AUTO_INCREMENT=1 DEFAULT CHARSET=latin1;"),
+        QStringLiteral("-- Tabelle standort"),
+        QStringLiteral("DROP TABLE IF exists `standort`;"),
+        QStringLiteral("CREATE TABLE `standort` ("),
+        QStringLiteral("  `standort_pk` int(10) unsigned NOT NULL AUTO_INCREMENT,"),
+        QStringLiteral("  `ort` varchar(150) DEFAULT NULL,"),
+        QStringLiteral("  PRIMARY KEY (`standort_pk`)"),
+        QStringLiteral(") ENGINE=InnoDB AUTO_INCREMENT=1 DEFAULT CHARSET=latin1 COMMENT='Liste der Standorte';"),
+        QStringLiteral("-- Tabelle medium"),
+        QStringLiteral("DROP TABLE IF exists `medium`;"),
+        QStringLiteral("CREATE TABLE `medium` ("),
+        QStringLiteral("  `medium_pk` int(10) unsigned NOT NULL AUTO_INCREMENT,"),
+        QStringLiteral("  `titel` varchar(200) NOT NULL,"),
+        QStringLiteral("  `autor` varchar(100) DEFAULT NULL,"),
+        QStringLiteral("  `ort_fk` int(10) unsigned DEFAULT NULL,"),
+        QStringLiteral("  `beschreibung` text,"),
+        QStringLiteral("  `jahr` varchar(30) DEFAULT NULL,"),
+        QStringLiteral("  `typ_fk` int(10) unsigned NOT NULL,"),
+        QStringLiteral("  `kategorie_fk` int(10) unsigned NOT NULL,"),
+        QStringLiteral("  `ausgeliehen` varchar(150) DEFAULT NULL,"),
+        QStringLiteral("  `datum` datetime DEFAULT NULL,"),
+        QStringLiteral("  `isbn` varchar(50) DEFAULT NULL,"),
+        QStringLiteral("  `tage` int(4) DEFAULT NULL,"),
+        QStringLiteral("  PRIMARY KEY (`medium_pk`),"),
+        QStringLiteral("  KEY `typ_fk` (`typ_fk`),"),
+        QStringLiteral("  KEY `kategorie_fk` (`kategorie_fk`),"),
+        QStringLiteral("  KEY `ort_fk` (`ort_fk`),"),
+        QStringLiteral("  CONSTRAINT `kategorie_fk` FOREIGN KEY (`kategorie_fk`) REFERENCES `kategorie` (`kategorie_pk`),"),
+        QStringLiteral("  CONSTRAINT `ort_fk` FOREIGN KEY (`ort_fk`) REFERENCES `standort` (`standort_pk`),"),
+        QStringLiteral("  CONSTRAINT `typ_fk` FOREIGN KEY (`typ_fk`) REFERENCES `mediumtyp` (`mediumtyp_pk`)"),
+        QStringLiteral(") ENGINE=InnoDB AUTO_INCREMENT=1 DEFAULT CHARSET=latin1;"),
+        QStringLiteral("-- Tabelle stichwort"),
+        QStringLiteral("DROP TABLE IF exists `stichwort`;"),
+        QStringLiteral("CREATE TABLE `stichwort` ("),
+        QStringLiteral("  `medium_fk` int(10) unsigned NOT NULL,"),
+        QStringLiteral("  `wort` varchar(50) NOT NULL,"),
+        QStringLiteral("  PRIMARY KEY (`medium_fk`,`wort`) USING BTREE,"),
+        QStringLiteral("  KEY `medium_fk` (`medium_fk`),"),
+        QStringLiteral("  CONSTRAINT `medium_fk` FOREIGN KEY (`medium_fk`) REFERENCES `medium` (`medium_pk`)"),
+        QStringLiteral(") ENGINE=InnoDB DEFAULT CHARSET=latin1;"),
+        QStringLiteral("-- View erstellen"),
+        QStringLiteral("CREATE VIEW `medlist` "),
+        QStringLiteral("AS select"),
+        QStringLiteral("  a.medium_pk as id,"),
+        QStringLiteral("  a.titel as titel,"),
+        QStringLiteral("  a.autor as autor,"),
+        QStringLiteral("  b.ort as standort,"),
+        QStringLiteral("  c.typ as typ,"),
+        QStringLiteral("  d.name as kategorie"),
+        QStringLiteral("from medium a"),
+        QStringLiteral("  join standort b on b.standort_pk = a.ort_fk"),
+        QStringLiteral("  join mediumtyp c on c.mediumtyp_pk = a.typ_fk"),
+        QStringLiteral("  join kategorie d on d.kategorie_pk = a.kategorie_fk;"),
+        QStringLiteral("create view infentar"),
+        QStringLiteral("as select"),
+        QStringLiteral("  a.titel as titel,"),
+        QStringLiteral("  a.autor as autor,"),
+        QStringLiteral("  b.ort as ort,"),
+        QStringLiteral("  a.beschreibung as beschreibung,"),
+        QStringLiteral("  a.jahr as jahr,"),
+        QStringLiteral("  a.ausgeliehen as ausgeliehen,"),
+        QStringLiteral(" date_format(COALESCE(a.datum, '2018-01-06'), '%d.%m.%Y') as datum,"),
+        QStringLiteral("  c.typ as typ,"),
+        QStringLiteral("  d.name as kategorie,"),
+        QStringLiteral("  a.tage as ausleifrist,"),
+        QStringLiteral(" date_format(DATE_ADD(a.datum, interval a.tage day), '%d.%m.%Y') as rückgabe"),
+        QStringLiteral("from medium a"),
+        QStringLiteral("  join standort b on b.standort_pk = a.ort_fk"),
+        QStringLiteral("  join mediumtyp c on c.mediumtyp_pk = a.typ_fk"),
+        QStringLiteral("  join kategorie d on d.kategorie_pk = a.kategorie_fk;"),
+    };
+}
+
+Tdat_medium::Tdat_medium()
+{
+    // The connection comes first: every other component works on it.
+    myc_medium = std::make_unique<Connection>(designServer, designDatabase);
+    Connection& c = *myc_medium;
+
+    myt_typ = std::make_unique<Table>(c, QStringLiteral("mediumtyp"));
+    myt_kategorie = std::make_unique<Table>(c, QStringLiteral("kategorie"));
+    myds_typ = std::make_unique<DataSource>(*myt_typ);
+    myds_kategorie = std::make_unique<DataSource>(*myt_kategorie);
+    myco_mediumIn = std::make_unique<Command>(c, QStringList{
+        QStringLiteral("insert into medium"),
+        QStringLiteral("(titel, autor, ort_fk, beschreibung, jahr, typ_fk, kategorie_fk, isbn)"),
+        QStringLiteral("values"),
+        QStringLiteral("(:titel, :autor, :standort, :beschrieb, :jahr, :typ, :kat, :isbn)")});
+    qry_typ = std::make_unique<Query>(c, QStringList{
+        QStringLiteral("select mediumtyp_pk, typ"), QStringLiteral("from mediumtyp"),
+        QStringLiteral("order by typ")});
+    qry_kategorie = std::make_unique<Query>(c, QStringList{
+        QStringLiteral("select kategorie_pk, name"), QStringLiteral("from kategorie"),
+        QStringLiteral("order by name")});
+    myco_stichwortIn = std::make_unique<Command>(c, QStringList{
+        QStringLiteral("insert into stichwort"), QStringLiteral("(medium_fk, wort)"),
+        QStringLiteral("values"), QStringLiteral("(:pk, :text)")});
+    // The key of the row this connection inserted last, never the table's largest key: with a
+    // second writer the largest key may be someone else's row.
+    qry_get_maxpk = std::make_unique<Query>(c, QStringList{
+        QStringLiteral("select LAST_INSERT_ID() as max_pk")});
+    qry_get_medium = std::make_unique<Query>(c, QStringList{
+        QStringLiteral("select"),
+        QStringLiteral(" a.titel,"),
+        QStringLiteral(" a.autor,"),
+        QStringLiteral(" a.ort_fk,"),
+        QStringLiteral(" b.ort,"),
+        QStringLiteral(" a.beschreibung,"),
+        QStringLiteral(" a.jahr,"),
+        QStringLiteral(" a.ausgeliehen,"),
+        QStringLiteral(" date_format(COALESCE(a.datum, '2018-01-06'), '%d.%m.%Y') as datum,"),
+        QStringLiteral(" a.typ_fk,"),
+        QStringLiteral(" c.typ,"),
+        QStringLiteral(" a.kategorie_fk,"),
+        QStringLiteral(" d.name,"),
+        QStringLiteral(" a.isbn,"),
+        QStringLiteral(" a.tage"),
+        QStringLiteral("from medium a"),
+        QStringLiteral(" join standort b on b.standort_pk = a.ort_fk"),
+        QStringLiteral(" join mediumtyp c on c.mediumtyp_pk = a.typ_fk"),
+        QStringLiteral(" join kategorie d on d.kategorie_pk = a.kategorie_fk"),
+        QStringLiteral("where a.medium_pk = :pk")});
+    qry_get_stichwort = std::make_unique<Query>(c, QStringList{
+        QStringLiteral("SELECT wort"), QStringLiteral("FROM stichwort"),
+        QStringLiteral("where medium_fk = :pk")});
+    myco_upmedium = std::make_unique<Command>(c, QStringList{
+        QStringLiteral("update medium"),
+        QStringLiteral(" set titel = :titel,"),
+        QStringLiteral(" autor = :autor,"),
+        QStringLiteral(" ort_fk = :ort,"),
+        QStringLiteral(" beschreibung = :beschrieb,"),
+        QStringLiteral(" jahr = :jahr,"),
+        QStringLiteral(" typ_fk = :typ,"),
+        QStringLiteral(" kategorie_fk = :kat,"),
+        QStringLiteral(" isbn = :isbn,"),
+        QStringLiteral(" tage = :tage"),
+        QStringLiteral("where medium_pk = :key")});
+    myco_upleihe = std::make_unique<Command>(c, QStringList{
+        QStringLiteral("update medium"),
+        QStringLiteral(" set ausgeliehen = :name,"),
+        QStringLiteral("     datum = :dat,"),
+        QStringLiteral("     tage = :tage"),
+        QStringLiteral("where medium_pk = :key")});
+    myco_delstichwort = std::make_unique<Command>(c, QStringList{
+        QStringLiteral("delete from stichwort"), QStringLiteral("where medium_fk = :key")});
+    myt_standort = std::make_unique<Table>(c, QStringLiteral("standort"));
+    myds_standort = std::make_unique<DataSource>(*myt_standort);
+    qry_standort = std::make_unique<Query>(c, QStringList{
+        QStringLiteral("select standort_pk, ort"), QStringLiteral("from standort"),
+        QStringLiteral("order by ort")});
+    myco_delmedia = std::make_unique<Command>(c, QStringList{
+        QStringLiteral("delete from medium"), QStringLiteral("where medium_pk = :pk")});
+    myco_ortin = std::make_unique<Command>(c, QStringList{
+        QStringLiteral("insert into standort"), QStringLiteral("(ort)"), QStringLiteral("value"),
+        QStringLiteral("(:ort)")});
+    qry_ortpkmax = std::make_unique<Query>(c, QStringList{QStringLiteral("select LAST_INSERT_ID() as pk")});
+    myco_typin = std::make_unique<Command>(c, QStringList{
+        QStringLiteral("insert into mediumtyp"), QStringLiteral("(typ)"), QStringLiteral("value"),
+        QStringLiteral("(:typ)")});
+    qry_typpkmax = std::make_unique<Query>(c, QStringList{QStringLiteral("select LAST_INSERT_ID() as pk")});
+    myco_katin = std::make_unique<Command>(c, QStringList{
+        QStringLiteral("insert into kategorie"), QStringLiteral("(name)"), QStringLiteral("value"),
+        QStringLiteral("(:name)")});
+    qry_katpkmax = std::make_unique<Query>(c, QStringList{QStringLiteral("select LAST_INSERT_ID() as pk")});
+    qry_system = std::make_unique<Query>(c, QStringList{
+        QStringLiteral("select "),
+        QStringLiteral("  VERSION() as version, "),
+        QStringLiteral("  now() as zeit, "),
+        QStringLiteral("  user() as benutzer, "),
+        QStringLiteral("  CURRENT_USER() as angemeldet, "),
+        QStringLiteral("  SESSION_USER() as 'session', "),
+        QStringLiteral("  SYSTEM_USER() as system,"),
+        QStringLiteral("  DATABASE() as 'schema';")});
+    qry_schema = std::make_unique<Query>(c, QStringList{
+        QStringLiteral("select if(SCHEMA_NAME = :db, true, false) as exist"),
+        QStringLiteral("from INFORMATION_SCHEMA.SCHEMATA"),
+        QStringLiteral("where SCHEMA_NAME = :db ")});
+    scr_create_schema = std::make_unique<Script>(c);
+    scr_create_db = std::make_unique<Script>(c, schemaScript());
+    qry_medlist_sort = std::make_unique<Query>(c, QStringList{
+        QStringLiteral("select"), QStringLiteral(" id,"), QStringLiteral(" titel,"),
+        QStringLiteral(" autor,"), QStringLiteral(" standort,"), QStringLiteral(" typ,"),
+        QStringLiteral(" kategorie"), QStringLiteral("from medlist"), QStringLiteral("order by id")});
+    qry_med_such = std::make_unique<Query>(c, QStringList{
+        QStringLiteral("select"), QStringLiteral(" id,"), QStringLiteral(" titel,"),
+        QStringLiteral(" autor,"), QStringLiteral(" standort,"), QStringLiteral(" typ,"),
+        QStringLiteral(" kategorie"), QStringLiteral("from medlist"),
+        QStringLiteral("where titel like :such")});
+    qry_stichwort_such = std::make_unique<Query>(c, QStringList{
+        QStringLiteral("select"), QStringLiteral(" id,"), QStringLiteral(" titel,"),
+        QStringLiteral(" autor,"), QStringLiteral(" standort,"), QStringLiteral(" typ,"),
+        QStringLiteral(" kategorie"), QStringLiteral("from medlist"),
+        QStringLiteral("where id in (select medium_fk from stichwort"),
+        QStringLiteral("\t\t\twhere wort like :such)")});
+    qry_infentar = std::make_unique<Query>(c, QStringList{
+        QStringLiteral("select "), QStringLiteral("  titel,"), QStringLiteral("  autor,"),
+        QStringLiteral("  ort,"), QStringLiteral("  beschreibung,"), QStringLiteral("  jahr,"),
+        QStringLiteral("  datum,"), QStringLiteral("  ausgeliehen,"), QStringLiteral("  typ,"),
+        QStringLiteral("  kategorie,"), QStringLiteral("  ausleifrist,"),
+        QStringLiteral("  rückgabe"), QStringLiteral("from infentar"),
+        QStringLiteral("order by titel")});
+    qry_get_mediumListe = std::make_unique<Query>(c, QStringList{
+        QStringLiteral("select"), QStringLiteral(" id,"), QStringLiteral(" titel,"),
+        QStringLiteral(" autor,"), QStringLiteral(" standort,"), QStringLiteral(" typ,"),
+        QStringLiteral(" kategorie"), QStringLiteral("from medlist"),
+        QStringLiteral("order by titel")});
+    qry_quitung = std::make_unique<Query>(c, QStringList{
+        QStringLiteral("select"),
+        QStringLiteral("  a.medium_pk,"),
+        QStringLiteral("  a.titel,"),
+        QStringLiteral("  a.isbn,"),
+        QStringLiteral("  a.ausgeliehen,"),
+        QStringLiteral("  date_format(COALESCE(a.datum, '2018-01-06'), '%d.%m.%Y') as datum,"),
+        QStringLiteral("  a.tage,"),
+        QStringLiteral("  date_format(DATE_ADD(a.datum, interval a.tage day), '%d.%m.%Y') as rückgabe"),
+        QStringLiteral("from medium a"),
+        QStringLiteral("where medium_pk = :pk")});
+    qry_schema_objects = std::make_unique<Query>(c, QStringList{
+        QStringLiteral("select count(*) as anzahl"),
+        QStringLiteral("from INFORMATION_SCHEMA.TABLES"),
+        QStringLiteral("where TABLE_SCHEMA = :db"),
+        QStringLiteral("and TABLE_NAME in ('kategorie', 'mediumtyp', 'standort', 'medium', 'stichwort',"),
+        QStringLiteral("                   'medlist', 'infentar')")});
+}
+
+Tdat_medium::~Tdat_medium()
+{
+    // Data sets let go of the connection before it goes.
+    myc_medium->close();
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "db/Command.h"
+#include "db/Connection.h"
+#include "db/DataSource.h"
+#include "db/Query.h"
+#include "db/Script.h"
+#include "db/Table.h"
+
+#include <memory>
+
+// The data module: the one connection and every database component of the program, each with
+// its stored settings and SQL text. It holds no logic; the data-access class works on it.
+class Tdat_medium {
+public:
+    Tdat_medium();
+    ~Tdat_medium();
+    Tdat_medium(const Tdat_medium&) = delete;
+    Tdat_medium& operator=(const Tdat_medium&) = delete;
+
+    std::unique_ptr<Table> myt_typ;
+    std::unique_ptr<Table> myt_kategorie;
+    std::unique_ptr<DataSource> myds_typ;
+    std::unique_ptr<DataSource> myds_kategorie;
+    std::unique_ptr<Command> myco_mediumIn;
+    std::unique_ptr<Query> qry_typ;
+    std::unique_ptr<Query> qry_kategorie;
+    std::unique_ptr<Command> myco_stichwortIn;
+    std::unique_ptr<Query> qry_get_maxpk;
+    std::unique_ptr<Query> qry_get_medium;
+    std::unique_ptr<Query> qry_get_stichwort;
+    std::unique_ptr<Command> myco_upmedium;
+    std::unique_ptr<Command> myco_upleihe;
+    std::unique_ptr<Command> myco_delstichwort;
+    std::unique_ptr<Table> myt_standort;
+    std::unique_ptr<DataSource> myds_standort;
+    std::unique_ptr<Query> qry_standort;
+    std::unique_ptr<Command> myco_delmedia;
+    std::unique_ptr<Command> myco_ortin;
+    std::unique_ptr<Query> qry_ortpkmax;
+    std::unique_ptr<Command> myco_typin;
+    std::unique_ptr<Query> qry_typpkmax;
+    std::unique_ptr<Command> myco_katin;
+    std::unique_ptr<Query> qry_katpkmax;
+    std::unique_ptr<Query> qry_system;
+    std::unique_ptr<Query> qry_schema;
+    std::unique_ptr<Script> scr_create_schema;
+    std::unique_ptr<Script> scr_create_db;
+    std::unique_ptr<Query> qry_medlist_sort;
+    std::unique_ptr<Query> qry_med_such;
+    std::unique_ptr<Query> qry_stichwort_such;
+    std::unique_ptr<Query> qry_infentar;
+    std::unique_ptr<Connection> myc_medium;
+    std::unique_ptr<Query> qry_get_mediumListe;
+    std::unique_ptr<Query> qry_quitung;
+    // Whether a schema already holds tables or views of the catalogue.
+    std::unique_ptr<Query> qry_schema_objects;
+};
+
+// The one instance, made at start-up before the main window and alive until the program ends.
+extern Tdat_medium* dat_medium;
+
+// The statements that create the tables and views in the current schema.
+QStringList schemaScript();

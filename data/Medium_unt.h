@@ -1,0 +1,70 @@
+#pragma once
+
+#include "sys/AnsiText.h"
+#include "sys/DateTime.h"
+
+#include <cstdint>
+
+// One medium in memory. The setters are the only checks on its texts and keys: a refused
+// value raises an Exception with a fixed German message and leaves the record as it was.
+class MediumRecord {
+public:
+    MediumRecord() = default;
+
+    int32_t getKey() const { return key; }
+    AnsiString getTitel() const { return titel; }
+    AnsiString getAutor() const { return autor; }
+    int32_t getOrtKey() const { return ortKey; }
+    AnsiString getOrt() const { return ort; }
+    AnsiStringList getBeschreibung() const { return beschreibung; }
+    AnsiString getJahr() const { return jahr; }
+    int32_t getTypKey() const { return typKey; }
+    int32_t getKategorieKey() const { return kategorieKey; }
+    AnsiString getTyp() const { return typ; }
+    AnsiString getKategorie() const { return kategorie; }
+    AnsiString getAusgeliehen() const { return ausgeliehen; }
+    DateTime getDatum() const { return datum; }
+    AnsiStringList getStichworte() const { return stichworte; }
+    AnsiString getIsbn() const { return isbn; }
+    int32_t getTage() const { return tage; }
+
+    void setKey(int32_t value);
+    void setTitel(const AnsiString& value);
+    void setAutor(const AnsiString& value);
+    void setOrtKey(int32_t value);
+    void setOrt(const AnsiString& value) { ort = value; }
+    void setBeschreibung(const AnsiStringList& value);
+    void setJahr(const AnsiString& value);
+    void setTypKey(int32_t value);
+    void setKategorieKey(int32_t value);
+    void setTyp(const AnsiString& value) { typ = value; }
+    void setKategorie(const AnsiString& value) { kategorie = value; }
+    void setAusgeliehen(const AnsiString& value);
+    void setDatum(DateTime value);
+    // An empty list is ignored: the record keeps the keywords it had.
+    void setStichworte(const AnsiStringList& value);
+    void setIsbn(const AnsiString& value) { isbn = value; }
+    void setTage(int32_t value) { tage = value; }
+
+    // The default lending date, 1 January 2000, and the date a lending date must lie after.
+    static constexpr DateTime defaultDatum{36526.0};
+    static constexpr DateTime earliestDatum{2.0};
+
+private:
+    int32_t key = 0;
+    AnsiString titel;
+    AnsiString autor;
+    int32_t ortKey = 0;
+    AnsiString ort;
+    AnsiStringList beschreibung;
+    AnsiString jahr;
+    int32_t typKey = 0;
+    int32_t kategorieKey = 0;
+    AnsiString typ;
+    AnsiString kategorie;
+    AnsiString ausgeliehen;
+    DateTime datum = defaultDatum;
+    AnsiStringList stichworte;
+    AnsiString isbn;
+    int32_t tage = 0;
+};

@@ -1,0 +1,155 @@
+#include "Query.h"
+
+#include "sys/Exception.h"
+
+#include <mysql.h>
+
+namespace {
+
+Field::Kind kindOf(enum_field_types type)
+{
+    switch (type) {
+    case MYSQL_TYPE_TINY:
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_LONGLONG:
+        return Field::Kind::Integer;
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP:
+        return Field::Kind::DateTime;
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_NEWDATE:
+        return Field::Kind::Date;
+    case MYSQL_TYPE_VARCHAR:
+    case MYSQL_TYPE_VAR_STRING:
+    case MYSQL_TYPE_STRING:
+    case MYSQL_TYPE_BLOB:
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+        return Field::Kind::Text;
+    default:
+        return Field::Kind::Other;
+    }
+}
+
+} // namespace
+
+Query::Query(Connection& connection, QStringList sql) : connection_(connection)
+{
+    setSql(std::move(sql));
+}
+
+Query::~Query()
+{
+    close();
+}
+
+void Query::setSql(QStringList sql)
+{
+    close();
+    sql_ = std::move(sql);
+    sqlBytes_ = sqlBytes(sql_);
+    params_.parse(sqlBytes_);
+}
+
+void Query::setSqlLine(int index, const QString& line)
+{
+    QStringList sql = sql_;
+    sql[index] = line;
+    setSql(std::move(sql));
+}
+
+void Query::open()
+{
+    if (active())
+        return;
+    run();
+    if (!active())
+        throw EDatabaseError(QStringLiteral("Die Abfrage liefert keine Datenmenge"), 0);
+}
+
+void Query::execSql()
+{
+    close();
+    run();
+}
+
+void Query::run()
+{
+    const std::string statement =
+        params_.bind(sqlBytes_, [this](std::string_view text) { return connection_.quote(text); });
+    MYSQL_RES* result = connection_.query(statement);
+    if (result == nullptr)
+        return;
+    result_ = result;
+    connection_.attach(this);
+    const unsigned count = mysql_num_fields(result);
+    const MYSQL_FIELD* fields = mysql_fetch_fields(result);
+    fieldNames_.clear();
+    fieldKinds_.clear();
+    fieldNames_.reserve(count);
+    fieldKinds_.reserve(count);
+    for (unsigned i = 0; i < count; ++i) {
+        fieldNames_.push_back(fromAnsi(std::string_view(fields[i].name, fields[i].name_length)));
+        fieldKinds_.push_back(kindOf(fields[i].type));
+    }
+    row_ = mysql_fetch_row(result);
+    lengths_ = row_ ? mysql_fetch_lengths(result) : nullptr;
+    eof_ = row_ == nullptr;
+}
+
+void Query::close()
+{
+    if (result_ == nullptr)
+        return;
+    mysql_free_result(result_);
+    result_ = nullptr;
+    row_ = nullptr;
+    lengths_ = nullptr;
+    eof_ = true;
+    connection_.detach(this);
+}
+
+bool Query::eof() const
+{
+    return eof_;
+}
+
+void Query::next()
+{
+    if (eof_)
+        return;
+    // At the last row the cursor stays there and only the end is flagged.
+    MYSQL_ROW row = mysql_fetch_row(result_);
+    if (row == nullptr) {
+        eof_ = true;
+        return;
+    }
+    row_ = row;
+    lengths_ = mysql_fetch_lengths(result_);
+}
+
+int Query::rowCount() const
+{
+    return active() ? static_cast<int>(mysql_num_rows(result_)) : 0;
+}
+
+int Query::fieldIndex(const QString& name) const
+{
+    if (!active())
+        throw EDatabaseError(QStringLiteral("Die Abfrage ist nicht geöffnet"), 0);
+    for (size_t i = 0; i < fieldNames_.size(); ++i)
+        if (fieldNames_[i].compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    throw EDatabaseError(QStringLiteral("Feld '%1' nicht gefunden").arg(name), 0);
+}
+
+Field Query::field(int index) const
+{
+    const auto i = static_cast<size_t>(index);
+    if (row_ == nullptr)
+        return Field(nullptr, 0, fieldKinds_.at(i));
+    return Field(row_[i], lengths_[i], fieldKinds_.at(i));
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Connection.h"
+#include "Field.h"
+#include "Params.h"
+
+#include <QStringList>
+
+#include <vector>
+
+struct st_mysql_res;
+
+// A row-returning statement and its result, read row by row. Opening an open query changes
+// nothing; the whole result is fetched at once, so other statements may run while it is open.
+class Query : public DataSetLink {
+public:
+    Query(Connection& connection, QStringList sql = {});
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    const QStringList& sql() const { return sql_; }
+    void setSql(QStringList sql);
+    // Replaces one line of the text by its index; the other lines stay.
+    void setSqlLine(int index, const QString& line);
+
+    Param& paramByName(const QString& name) { return params_.byName(name); }
+    const Params& params() const { return params_; }
+
+    void open();
+    // Runs the statement; one that returns rows leaves the query open on its first row.
+    void execSql();
+    void close() override;
+    bool active() const { return result_ != nullptr; }
+
+    bool eof() const;
+    void next();
+    int rowCount() const;
+
+    // Looked up once per result; reading by index is then cheap.
+    int fieldIndex(const QString& name) const;
+    Field field(int index) const;
+    Field fieldByName(const QString& name) const { return field(fieldIndex(name)); }
+
+private:
+    void run();
+
+    Connection& connection_;
+    QStringList sql_;
+    std::string sqlBytes_;
+    Params params_;
+    st_mysql_res* result_ = nullptr;
+    std::vector<QString> fieldNames_;
+    std::vector<Field::Kind> fieldKinds_;
+    char** row_ = nullptr;
+    unsigned long* lengths_ = nullptr;
+    bool eof_ = true;
+};

@@ -1,0 +1,219 @@
+#include "Table.h"
+
+#include "sys/Exception.h"
+
+#include <mysql.h>
+
+namespace {
+
+std::string quotedIdentifier(const QString& name)
+{
+    std::string quoted = "`";
+    for (char c : toAnsi(name)) {
+        quoted += c;
+        if (c == '`')
+            quoted += '`';
+    }
+    return quoted + '`';
+}
+
+} // namespace
+
+Table::Table(Connection& connection, QString tableName)
+    : connection_(connection), tableName_(std::move(tableName))
+{
+}
+
+Table::~Table()
+{
+    close();
+}
+
+void Table::open()
+{
+    if (active())
+        return;
+    MYSQL_RES* result = connection_.query("SELECT * FROM " + quotedIdentifier(tableName_));
+    const unsigned count = mysql_num_fields(result);
+    const MYSQL_FIELD* fields = mysql_fetch_fields(result);
+    columns_.clear();
+    keyColumns_.clear();
+    autoIncrement_.clear();
+    for (unsigned i = 0; i < count; ++i) {
+        columns_.push_back(fromAnsi(std::string_view(fields[i].name, fields[i].name_length)));
+        keyColumns_.push_back((fields[i].flags & PRI_KEY_FLAG) != 0);
+        autoIncrement_.push_back((fields[i].flags & AUTO_INCREMENT_FLAG) != 0);
+    }
+    rows_.clear();
+    while (MYSQL_ROW row = mysql_fetch_row(result)) {
+        const unsigned long* lengths = mysql_fetch_lengths(result);
+        Row values(count);
+        for (unsigned i = 0; i < count; ++i)
+            if (row[i] != nullptr)
+                values[i] = AnsiString(row[i], lengths[i]);
+        rows_.push_back(std::move(values));
+    }
+    mysql_free_result(result);
+    current_ = rows_.empty() ? -1 : 0;
+    state_ = State::Browse;
+    connection_.attach(this);
+    observers_.notify();
+}
+
+void Table::close()
+{
+    if (!active())
+        return;
+    state_ = State::Inactive;
+    rows_.clear();
+    pending_.clear();
+    current_ = -1;
+    connection_.detach(this);
+    observers_.notify();
+}
+
+Table::Value Table::value(int row, int column) const
+{
+    const auto c = static_cast<size_t>(column);
+    if (row == current_ && (state_ == State::Edit || state_ == State::Insert))
+        return pending_.at(c);
+    return rows_.at(static_cast<size_t>(row)).at(c);
+}
+
+void Table::moveTo(int row)
+{
+    if (row == current_ || row < 0 || row >= rowCount())
+        return;
+    post();
+    current_ = row;
+    observers_.notify();
+}
+
+void Table::edit()
+{
+    if (state_ != State::Browse || current_ < 0)
+        return;
+    pending_ = rows_[static_cast<size_t>(current_)];
+    state_ = State::Edit;
+    observers_.notify();
+}
+
+void Table::insert()
+{
+    if (!active())
+        return;
+    post();
+    const int at = current_ < 0 ? 0 : current_;
+    rows_.insert(rows_.begin() + at, Row(columns_.size()));
+    pending_ = Row(columns_.size());
+    current_ = at;
+    state_ = State::Insert;
+    observers_.notify();
+}
+
+void Table::setValue(int column, Value value)
+{
+    if (state_ == State::Browse)
+        edit();
+    if (state_ != State::Edit && state_ != State::Insert)
+        return;
+    pending_.at(static_cast<size_t>(column)) = std::move(value);
+    observers_.notify();
+}
+
+void Table::post()
+{
+    if (state_ == State::Edit)
+        postEdit();
+    else if (state_ == State::Insert)
+        postInsert();
+    else
+        return;
+    state_ = State::Browse;
+    observers_.notify();
+}
+
+void Table::cancel()
+{
+    if (state_ == State::Insert)
+        rows_.erase(rows_.begin() + current_);
+    if (state_ == State::Edit || state_ == State::Insert) {
+        state_ = State::Browse;
+        pending_.clear();
+        current_ = std::min(current_, rowCount() - 1);
+        observers_.notify();
+    }
+}
+
+void Table::deleteRecord()
+{
+    if (state_ == State::Insert) {
+        cancel();
+        return;
+    }
+    if (state_ != State::Browse || current_ < 0)
+        return;
+    const Row& row = rows_[static_cast<size_t>(current_)];
+    connection_.execute("DELETE FROM " + quotedIdentifier(tableName_) + " WHERE " + keyCondition(row));
+    rows_.erase(rows_.begin() + current_);
+    current_ = std::min(current_, rowCount() - 1);
+    observers_.notify();
+}
+
+std::string Table::keyCondition(const Row& row)
+{
+    std::string condition;
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        if (!keyColumns_[i])
+            continue;
+        if (!condition.empty())
+            condition += " AND ";
+        condition += quotedIdentifier(columns_[i]) + " = "
+                     + (row[i] ? connection_.quote(*row[i]) : std::string("NULL"));
+    }
+    if (condition.empty())
+        throw EDatabaseError(QStringLiteral("Tabelle '%1' hat keinen Primärschlüssel").arg(tableName_), 0);
+    return condition;
+}
+
+void Table::postEdit()
+{
+    Row& row = rows_[static_cast<size_t>(current_)];
+    std::string assignments;
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        if (pending_[i] == row[i])
+            continue;
+        if (!assignments.empty())
+            assignments += ", ";
+        assignments += quotedIdentifier(columns_[i]) + " = "
+                       + (pending_[i] ? connection_.quote(*pending_[i]) : std::string("NULL"));
+    }
+    if (!assignments.empty())
+        connection_.execute("UPDATE " + quotedIdentifier(tableName_) + " SET " + assignments
+                            + " WHERE " + keyCondition(row));
+    row = std::move(pending_);
+    pending_.clear();
+}
+
+void Table::postInsert()
+{
+    std::string names;
+    std::string values;
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        if (!pending_[i] && autoIncrement_[i])
+            continue;
+        if (!names.empty()) {
+            names += ", ";
+            values += ", ";
+        }
+        names += quotedIdentifier(columns_[i]);
+        values += pending_[i] ? connection_.quote(*pending_[i]) : std::string("NULL");
+    }
+    connection_.execute("INSERT INTO " + quotedIdentifier(tableName_) + " (" + names + ") VALUES ("
+                        + values + ")");
+    for (size_t i = 0; i < columns_.size(); ++i)
+        if (!pending_[i] && autoIncrement_[i])
+            pending_[i] = std::to_string(connection_.lastInsertId());
+    rows_[static_cast<size_t>(current_)] = std::move(pending_);
+    pending_.clear();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <string>
+
+// The platform's failure class: everything the program raises on purpose is one of these.
+// Anything else (a standard-library error, say) is not an Exception and is treated as foreign.
+class Exception : public std::exception {
+public:
+    explicit Exception(QString message);
+
+    const QString& message() const noexcept { return message_; }
+    const char* what() const noexcept override { return utf8_.c_str(); }
+
+private:
+    QString message_;
+    std::string utf8_;
+};
+
+// A text that cannot be read as a number, a date or 8-bit text.
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A failure reported by the database server or the client library.
+class EDatabaseError : public Exception {
+public:
+    EDatabaseError(QString message, unsigned errorCode);
+    unsigned errorCode() const noexcept { return errorCode_; }
+
+private:
+    unsigned errorCode_;
+};
+
+// The silent abort: handlers drop it without showing anything.
+class EAbort : public Exception {
+public:
+    EAbort();
+};

@@ -1,0 +1,145 @@
+#include "WindowFacade.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QUrl>
+
+namespace {
+
+std::function<void(const QString&)>& helpHandler()
+{
+    static std::function<void(const QString&)> handler;
+    return handler;
+}
+
+// A message box whose buttons speak German whatever translations are installed.
+int messageBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, bool question)
+{
+    QMessageBox box(icon, QApplication::applicationDisplayName(), text, QMessageBox::NoButton, parent);
+    if (question) {
+        box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+        QPushButton* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+        box.setDefaultButton(no);
+        box.setEscapeButton(no);
+    } else {
+        box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    }
+    box.exec();
+    return box.buttonRole(box.clickedButton());
+}
+
+class QtProgress : public Progress {
+public:
+    QtProgress(QWidget* parent, const QString& label, int maximum)
+        : dialog_(label, QStringLiteral("Abbrechen"), 0, maximum, parent)
+    {
+        dialog_.setWindowModality(Qt::WindowModal);
+        dialog_.setMinimumDuration(500);
+    }
+    void setValue(int value) override { dialog_.setValue(value); }
+    bool cancelled() const override { return dialog_.wasCanceled(); }
+
+private:
+    QProgressDialog dialog_;
+};
+
+class QtWindowFacade : public WindowFacade {
+public:
+    void error(QWidget* parent, const QString& text) override
+    {
+        messageBox(parent, QMessageBox::Critical, text, false);
+    }
+    void information(QWidget* parent, const QString& text) override
+    {
+        messageBox(parent, QMessageBox::Information, text, false);
+    }
+    bool confirm(QWidget* parent, const QString& text) override
+    {
+        return messageBox(parent, QMessageBox::Question, text, true) == QMessageBox::YesRole;
+    }
+    QString input(QWidget* parent, const QString& caption, const QString& prompt,
+                  const QString& defaultText) override
+    {
+        QInputDialog dialog(parent);
+        dialog.setWindowTitle(caption);
+        dialog.setLabelText(prompt);
+        dialog.setTextValue(defaultText);
+        dialog.setOkButtonText(QStringLiteral("OK"));
+        dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
+        return dialog.exec() == QDialog::Accepted ? dialog.textValue() : defaultText;
+    }
+    int runModal(QDialog& dialog) override { return dialog.exec(); }
+    void openLink(const QString& url) override { QDesktopServices::openUrl(QUrl(url)); }
+    void help(const QString& topic) override
+    {
+        if (helpHandler())
+            helpHandler()(topic);
+    }
+    bool choosePrinter(QWidget* parent, QPrinter& printer) override
+    {
+        QPrintDialog dialog(&printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    }
+    std::optional<QString> pdfTitle(QWidget* parent, const QString& presetTitle) override
+    {
+        QDialog dialog(parent);
+        dialog.setWindowTitle(QStringLiteral("PDF-Export"));
+        auto* layout = new QFormLayout(&dialog);
+        auto* title = new QLineEdit(presetTitle, &dialog);
+        layout->addRow(QStringLiteral("Titel:"), title);
+        auto* buttons = new QDialogButtonBox(&dialog);
+        buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+        buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        layout->addRow(buttons);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return title->text();
+    }
+    std::optional<QString> saveFileName(QWidget* parent, const QString& caption, const QString& filter) override
+    {
+        const QString name = QFileDialog::getSaveFileName(parent, caption, QString(), filter, nullptr,
+                                                          QFileDialog::DontConfirmOverwrite);
+        if (name.isEmpty())
+            return std::nullopt;
+        return name;
+    }
+    std::unique_ptr<Progress> progress(QWidget* parent, const QString& label, int maximum) override
+    {
+        return std::make_unique<QtProgress>(parent, label, maximum);
+    }
+};
+
+std::unique_ptr<WindowFacade>& current()
+{
+    static std::unique_ptr<WindowFacade> facade = std::make_unique<QtWindowFacade>();
+    return facade;
+}
+
+} // namespace
+
+WindowFacade& windowFacade()
+{
+    return *current();
+}
+
+void setWindowFacade(std::unique_ptr<WindowFacade> facade)
+{
+    current() = std::move(facade);
+}
+
+void setHelpHandler(std::function<void(const QString&)> handler)
+{
+    helpHandler() = std::move(handler);
+}

@@ -1,0 +1,140 @@
+#include "TestDb.h"
+
+#include "sys/Exception.h"
+
+class LookupTest : public DbTest {};
+
+TEST_F(LookupTest, EmptyTablesGiveOneEntryOfKeyZeroAndNoName)
+{
+    using Reader = AnsiStringList (Daten::*)(std::vector<int32_t>&);
+    for (Reader read : {&Daten::get_typ, &Daten::get_kategorie, &Daten::get_standort}) {
+        std::vector<int32_t> keys;
+        EXPECT_EQ((daten.*read)(keys), (AnsiStringList{""}));
+        EXPECT_EQ(keys, (std::vector<int32_t>{0}));
+    }
+}
+
+TEST_F(LookupTest, NamesInNameOrderKeysAppendedBehindTheCallersOwn)
+{
+    exec("INSERT INTO standort (ort) VALUES ('Regal'), ('Keller'), (NULL), ('Regal')");
+    std::vector<int32_t> keys = {99};
+    EXPECT_EQ(daten.get_standort(keys), (AnsiStringList{"", "Keller", "Regal", "Regal"}));
+    ASSERT_EQ(keys.size(), 5u);
+    EXPECT_EQ(keys[0], 99);
+    EXPECT_EQ(keys[1], 3);
+    EXPECT_EQ(keys[2], 2);
+    EXPECT_EQ((std::vector<int32_t>{keys[3], keys[4]}), (std::vector<int32_t>{1, 4})) << "server order of equal names";
+    daten.get_standort(keys);
+    EXPECT_EQ(keys.size(), 9u);
+}
+
+TEST_F(LookupTest, NewEntriesReturnTheirOwnKeyEvenWithASecondWriter)
+{
+    const int32_t first = daten.typ_in("Buch");
+    EXPECT_EQ(first, 1);
+    // Another client inserts between our insert and our key read.
+    dat_medium->myco_ortin->paramByName("ort").setAsAnsiString("Unser Ort");
+    dat_medium->myco_ortin->execute();
+    exec("INSERT INTO standort (ort) VALUES ('Fremder Ort')");
+    Query& key = *dat_medium->qry_ortpkmax;
+    key.open();
+    EXPECT_EQ(key.fieldByName("pk").asInteger(), 1);
+    key.close();
+    EXPECT_EQ(*scalar("SELECT ort FROM standort WHERE standort_pk = 1"), "Unser Ort");
+}
+
+TEST_F(LookupTest, TextIsSentUnchangedAndRefusalsCarryTheSuffix)
+{
+    const AnsiString hostile = std::string("  O'Brien \\ \"x\" :name; DROP TABLE kategorie; -- ") + '\0' + "z  ";
+    const int32_t key = daten.kategorie_in(hostile);
+    std::vector<int32_t> keys;
+    EXPECT_EQ(daten.get_kategorie(keys), (AnsiStringList{hostile}));
+    EXPECT_EQ(keys, (std::vector<int32_t>{key}));
+
+    try {
+        daten.standort_in(std::string(151, 'x'));
+        FAIL() << "a location longer than its column was stored";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.message().endsWith(QStringLiteral(". Neuer Standort kann nicht in die DB geschrieben werden")));
+    }
+    EXPECT_FALSE(dat_medium->qry_ortpkmax->active());
+}
+
+TEST_F(LookupTest, EveryByteRoundTripsThroughALatin1Column)
+{
+    std::string all;
+    for (int b = 0x20; b <= 0xFF; ++b)
+        all += static_cast<char>(b);
+    std::vector<std::string> chunks;
+    for (size_t at = 0; at < all.size(); at += 100)
+        chunks.push_back(all.substr(at, 100));
+    for (const std::string& chunk : chunks)
+        daten.kategorie_in(chunk);
+    std::vector<int32_t> keys;
+    AnsiStringList names = daten.get_kategorie(keys);
+    std::sort(names.begin(), names.end());
+    std::sort(chunks.begin(), chunks.end());
+    EXPECT_EQ(names, chunks);
+    EXPECT_EQ(*scalar("SELECT HEX(name) FROM kategorie WHERE kategorie_pk = 3"),
+              QByteArray::fromStdString(all.substr(200)).toHex().toUpper().toStdString());
+}
+
+TEST_F(LookupTest, TableOpenCloseAndEditing)
+{
+    Table& table = *dat_medium->myt_kategorie;
+    DataSource& source = *dat_medium->myds_kategorie;
+    exec("INSERT INTO kategorie (name) VALUES ('Roman'), ('Sachbuch')");
+    daten.kategorie_open();
+    EXPECT_TRUE(table.active());
+    EXPECT_TRUE(source.enabled());
+    table.moveTo(1);
+    daten.kategorie_open();
+    EXPECT_EQ(table.currentRow(), 1) << "an open table stays as it is";
+
+    table.setValue(1, AnsiString("Lyrik"));
+    table.post();
+    EXPECT_EQ(*scalar("SELECT name FROM kategorie WHERE kategorie_pk = 2"), "Lyrik");
+    table.insert();
+    table.setValue(1, AnsiString("Krimi"));
+    table.post();
+    EXPECT_EQ(*table.value(table.currentRow(), 0), "3");
+    EXPECT_EQ(count("kategorie"), 3);
+
+    table.moveTo(0);
+    table.setValue(1, AnsiString("verworfen"));
+    daten.kategorie_close();
+    EXPECT_FALSE(table.active());
+    EXPECT_FALSE(source.enabled());
+    EXPECT_EQ(*scalar("SELECT name FROM kategorie WHERE kategorie_pk = 1"), "Roman");
+    daten.kategorie_close();
+    EXPECT_FALSE(source.enabled());
+}
+
+TEST_F(LookupTest, DeletingAnEntryInUseIsRefusedByTheServer)
+{
+    const Lookups l = addLookups();
+    addMedium("m", l);
+    daten.standort_open();
+    Table& table = *dat_medium->myt_standort;
+    EXPECT_THROW(table.deleteRecord(), Exception);
+    EXPECT_EQ(count("standort"), 1);
+    EXPECT_EQ(table.rowCount(), 1);
+    daten.standort_close();
+}
+
+TEST_F(LookupTest, TableSuffixesBeginWithABlankAndAPoint)
+{
+    exec("DROP VIEW medlist");
+    exec("DROP VIEW infentar");
+    exec("DROP TABLE stichwort");
+    exec("DROP TABLE medium");
+    exec("DROP TABLE mediumtyp");
+    try {
+        daten.typ_open();
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.message().endsWith(QStringLiteral("doesn't exist .Tabelle Typ kann nicht geöffnet werden")))
+            << e.message().toStdString();
+    }
+    EXPECT_FALSE(dat_medium->myt_typ->active());
+}

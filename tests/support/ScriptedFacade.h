@@ -1,0 +1,96 @@
+#pragma once
+
+#include "ui/WindowFacade.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// A façade for tests: records every box with its exact text and answers from queues that the
+// test fills beforehand. Nothing it does waits for a person. An empty queue gives the
+// default answer: No, Cancel, or the dialog's own Cancel.
+class ScriptedFacade : public WindowFacade {
+public:
+    struct Box {
+        QString kind;  // "error", "information", "confirm", "input"
+        QString text;
+        bool operator==(const Box&) const = default;
+    };
+
+    std::vector<Box> boxes;
+    QStringList helpTopics;
+    QStringList openedLinks;
+
+    std::deque<bool> confirmAnswers;
+    std::deque<std::optional<QString>> inputAnswers;  // nullopt: Cancel
+    std::deque<std::function<int(QDialog&)>> dialogScripts;
+    std::deque<bool> printerAnswers;
+    std::deque<std::optional<QString>> pdfTitleAnswers;
+    std::deque<std::optional<QString>> saveAnswers;
+    int progressShown = 0;
+
+    void error(QWidget*, const QString& text) override { boxes.push_back({QStringLiteral("error"), text}); }
+    void information(QWidget*, const QString& text) override
+    {
+        boxes.push_back({QStringLiteral("information"), text});
+    }
+    bool confirm(QWidget*, const QString& text) override
+    {
+        boxes.push_back({QStringLiteral("confirm"), text});
+        return take(confirmAnswers, false);
+    }
+    QString input(QWidget*, const QString& caption, const QString& prompt, const QString& defaultText) override
+    {
+        boxes.push_back({QStringLiteral("input"), caption + QLatin1Char('|') + prompt + QLatin1Char('|') + defaultText});
+        return take(inputAnswers, std::optional<QString>()).value_or(defaultText);
+    }
+    int runModal(QDialog& dialog) override
+    {
+        auto script = take(dialogScripts, std::function<int(QDialog&)>());
+        return script ? script(dialog) : int(QDialog::Rejected);
+    }
+    void openLink(const QString& url) override { openedLinks << url; }
+    void help(const QString& topic) override { helpTopics << topic; }
+    bool choosePrinter(QWidget*, QPrinter&) override { return take(printerAnswers, false); }
+    std::optional<QString> pdfTitle(QWidget*, const QString&) override
+    {
+        return take(pdfTitleAnswers, std::optional<QString>());
+    }
+    std::optional<QString> saveFileName(QWidget*, const QString&, const QString&) override
+    {
+        return take(saveAnswers, std::optional<QString>());
+    }
+    std::unique_ptr<Progress> progress(QWidget*, const QString&, int) override
+    {
+        ++progressShown;
+        struct Silent : Progress {
+            void setValue(int) override {}
+            bool cancelled() const override { return false; }
+        };
+        return std::make_unique<Silent>();
+    }
+
+    // Installs a fresh scripted façade as the one in force and returns it.
+    static ScriptedFacade& install()
+    {
+        auto facade = std::make_unique<ScriptedFacade>();
+        ScriptedFacade& ref = *facade;
+        setWindowFacade(std::move(facade));
+        return ref;
+    }
+
+private:
+    template <class T>
+    static T take(std::deque<T>& queue, T fallback)
+    {
+        if (queue.empty())
+            return fallback;
+        T value = std::move(queue.front());
+        queue.pop_front();
+        return value;
+    }
+};

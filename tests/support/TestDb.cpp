@@ -1,0 +1,151 @@
+#include "TestDb.h"
+
+#include "db/Query.h"
+#include "db/Script.h"
+#include "sys/Exception.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <mysql.h>
+
+namespace {
+
+std::string readLine(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("test server not running: no " + path.toStdString());
+    return file.readLine().trimmed().toStdString();
+}
+
+std::string uniqueSchema()
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = "t_";
+    for (char c : std::string(info->name()).substr(0, 30))
+        name += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : '_';
+    return name + "_" + std::to_string(QRandomGenerator::global()->bounded(1000000));
+}
+
+} // namespace
+
+const TestServer& TestServer::get()
+{
+    static const TestServer server = [] {
+        const QString dir = qEnvironmentVariable("ARCHIVINA_TEST_DB_DIR");
+        TestServer s;
+        s.port = static_cast<unsigned>(std::stoul(readLine(dir + QStringLiteral("/port"))));
+        s.password = readLine(dir + QStringLiteral("/password"));
+        return s;
+    }();
+    return server;
+}
+
+void ensureDataModule()
+{
+    if (dat_medium == nullptr)
+        dat_medium = new Tdat_medium();
+    dat_medium->myc_medium->setPort(TestServer::get().port);
+}
+
+void DbTest::SetUp()
+{
+    ensureDataModule();
+    Script::setStatementErrorHandler([this](const Exception& e) { scriptFailures.push_back(e.message()); });
+    schema = uniqueSchema();
+    const TestServer& server = TestServer::get();
+    daten.db_stop();
+    daten.db_open(server.user, server.password, server.host, "");
+    daten.db_create(schema);
+    ASSERT_TRUE(scriptFailures.empty()) << scriptFailures.front().toStdString();
+    daten.db_open(server.user, server.password, server.host, schema);
+}
+
+void DbTest::TearDown()
+{
+    Script::setStatementErrorHandler({});
+    daten.db_stop();
+    admin_.reset();
+    const TestServer& server = TestServer::get();
+    Connection dropper(server.host, "");
+    dropper.setPort(server.port);
+    dropper.setUsername(server.user);
+    dropper.setPassword(server.password);
+    dropper.execute("DROP DATABASE IF EXISTS `" + schema + "`");
+}
+
+Connection& DbTest::admin()
+{
+    if (!admin_) {
+        const TestServer& server = TestServer::get();
+        admin_ = std::make_unique<Connection>(server.host, schema);
+        admin_->setPort(server.port);
+        admin_->setUsername(server.user);
+        admin_->setPassword(server.password);
+    }
+    return *admin_;
+}
+
+void DbTest::exec(const std::string& sql)
+{
+    admin().execute(sql);
+}
+
+std::vector<SqlRow> DbTest::rows(const std::string& sql)
+{
+    std::vector<SqlRow> result;
+    MYSQL_RES* res = admin().query(sql);
+    if (res == nullptr)
+        return result;
+    const unsigned fields = mysql_num_fields(res);
+    while (MYSQL_ROW row = mysql_fetch_row(res)) {
+        const unsigned long* lengths = mysql_fetch_lengths(res);
+        SqlRow values;
+        for (unsigned i = 0; i < fields; ++i)
+            values.push_back(row[i] ? std::optional<std::string>(std::string(row[i], lengths[i])) : std::nullopt);
+        result.push_back(std::move(values));
+    }
+    mysql_free_result(res);
+    return result;
+}
+
+std::optional<std::string> DbTest::scalar(const std::string& sql)
+{
+    const std::vector<SqlRow> result = rows(sql);
+    return result.empty() ? std::nullopt : result.front().front();
+}
+
+long long DbTest::count(const std::string& table)
+{
+    return std::stoll(*scalar("SELECT COUNT(*) FROM `" + schema + "`.`" + table + "`"));
+}
+
+DbTest::Lookups DbTest::addLookups()
+{
+    Lookups keys{};
+    exec("INSERT INTO `" + schema + "`.mediumtyp (typ) VALUES ('Buch')");
+    keys.typ = std::stoi(*scalar("SELECT LAST_INSERT_ID()"));
+    exec("INSERT INTO `" + schema + "`.kategorie (name) VALUES ('Roman')");
+    keys.kategorie = std::stoi(*scalar("SELECT LAST_INSERT_ID()"));
+    exec("INSERT INTO `" + schema + "`.standort (ort) VALUES ('Regal')");
+    keys.standort = std::stoi(*scalar("SELECT LAST_INSERT_ID()"));
+    return keys;
+}
+
+int32_t DbTest::addMedium(const std::string& titel, const Lookups& lookups,
+                          const std::optional<std::string>& autor)
+{
+    Connection& c = admin();
+    exec("INSERT INTO `" + schema + "`.medium (titel, autor, ort_fk, typ_fk, kategorie_fk) VALUES ("
+         + c.quote(titel) + ", " + (autor ? c.quote(*autor) : std::string("NULL")) + ", "
+         + std::to_string(lookups.standort) + ", " + std::to_string(lookups.typ) + ", "
+         + std::to_string(lookups.kategorie) + ")");
+    return std::stoi(*scalar("SELECT LAST_INSERT_ID()"));
+}
+
+void DbTest::connectProgram(const std::string& schemaName)
+{
+    const TestServer& server = TestServer::get();
+    daten.db_open(server.user, server.password, server.host, schemaName);
+}

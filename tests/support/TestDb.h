@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Daten_unt.h"
+#include "Medium_db.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// Where the private test server listens, as the CTest fixture wrote it down.
+struct TestServer {
+    std::string host = "127.0.0.1";
+    unsigned port = 0;
+    std::string user = "root";
+    std::string password;
+    static const TestServer& get();
+};
+
+using SqlRow = std::vector<std::optional<std::string>>;
+
+// Each test works in its own fresh schema, made by the program's own db_create, with the
+// data module's connection open on it.
+class DbTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Statements run on a second connection of the test's own, so they never disturb the
+    // program's one connection.
+    void exec(const std::string& sql);
+    std::vector<SqlRow> rows(const std::string& sql);
+    std::optional<std::string> scalar(const std::string& sql);
+    long long count(const std::string& table);
+
+    // Lookup rows every medium needs; returns their keys (type, category, location).
+    struct Lookups {
+        int32_t typ;
+        int32_t kategorie;
+        int32_t standort;
+    };
+    Lookups addLookups();
+    // Inserts a medium straight into the table and returns its key.
+    int32_t addMedium(const std::string& titel, const Lookups& lookups,
+                      const std::optional<std::string>& autor = "Autor");
+
+    // Opens the program's connection on another schema or with other settings.
+    void connectProgram(const std::string& schema);
+
+    Daten daten;
+    std::string schema;
+    std::vector<QString> scriptFailures;
+
+private:
+    Connection& admin();
+    std::unique_ptr<Connection> admin_;
+};
+
+// Makes the one data module for the process and points its connection at the test server.
+void ensureDataModule();
