@@ -6,20 +6,9 @@
 
 namespace {
 
-// The stored form of a description: every line followed by CR LF; no lines, no bytes.
-std::string descriptionBytes(const AnsiStringList& lines)
-{
-    std::string bytes;
-    for (const AnsiString& line : lines) {
-        bytes += line;
-        bytes += "\r\n";
-    }
-    return bytes;
-}
-
 void bindDescription(Command& command, const MediumRecord& medium)
 {
-    command.paramByName(QStringLiteral("beschrieb")).loadBlob(descriptionBytes(medium.getBeschreibung()));
+    command.paramByName(QStringLiteral("beschrieb")).loadBlob(descriptionText(medium.getBeschreibung()));
 }
 
 void runCommand(Command& command, const QString& suffix, const std::function<void()>& bind)
@@ -154,7 +143,7 @@ void Daten::up_leihe(int32_t key, AnsiString name, DateTime datum, int32_t tage)
 void Daten::stichwort_in(const MediumRecord& medium)
 {
     Command& c = *dat_medium->myco_stichwortIn;
-    runCommand(c, QStringLiteral(". Stichworte können nicht in die Datenbank gelegt werden"), [&] {
+    guarded(QStringLiteral(". Stichworte können nicht in die Datenbank gelegt werden"), [&] {
         const int32_t key = medium.getKey();
         for (const AnsiString& wort : medium.getStichworte()) {
             // An empty keyword (trailing blanks aside) is no keyword: it would store a junk row.
@@ -164,7 +153,7 @@ void Daten::stichwort_in(const MediumRecord& medium)
             c.paramByName(QStringLiteral("text")).setAsAnsiString(wort);
             c.execute();
         }
-    });
+    }, [&] { c.breakExec(); });
 }
 
 AnsiStringList Daten::get_stichwort(int32_t key)

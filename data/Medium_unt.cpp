@@ -19,6 +19,16 @@ void checkLength(const AnsiString& value, size_t limit, const char* message)
 
 } // namespace
 
+AnsiString descriptionText(const AnsiStringList& lines)
+{
+    AnsiString text;
+    for (const AnsiString& line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
 void MediumRecord::setKey(int32_t value)
 {
     checkKey(value, "Ungültiger Schlüssel");

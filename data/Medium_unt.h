@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+// The stored form of a description: every line followed by CR LF; no lines, no bytes (NULL).
+AnsiString descriptionText(const AnsiStringList& lines);
+
 // One medium in memory. The setters are the only checks on its texts and keys: a refused
 // value raises an Exception with a fixed German message and leaves the record as it was.
 class MediumRecord {

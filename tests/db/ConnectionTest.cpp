@@ -2,21 +2,6 @@
 
 #include "sys/Exception.h"
 
-namespace {
-
-template <class F>
-QString failureOf(F&& f)
-{
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return QStringLiteral("<no failure>");
-}
-
-} // namespace
-
 class ConnectionTest : public DbTest {
 protected:
     Connection& connection() { return *dat_medium->myc_medium; }

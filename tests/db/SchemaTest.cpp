@@ -4,15 +4,6 @@
 
 using namespace std::string_literals;
 
-namespace {
-
-std::string str(const std::optional<std::string>& value)
-{
-    return value.value_or("NULL");
-}
-
-} // namespace
-
 class SchemaTest : public DbTest {
 protected:
     std::vector<std::string> columnsOf(const std::string& table)

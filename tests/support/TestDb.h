@@ -2,6 +2,7 @@
 
 #include "Daten_unt.h"
 #include "Medium_db.h"
+#include "sys/Exception.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,24 @@ struct TestServer {
 };
 
 using SqlRow = std::vector<std::optional<std::string>>;
+
+// The message of the Exception a call raises, or "<no failure>".
+template <class F>
+QString failureOf(F&& call)
+{
+    try {
+        call();
+    } catch (const Exception& e) {
+        return e.message();
+    }
+    return QStringLiteral("<no failure>");
+}
+
+// A column value as text, NULL as "NULL".
+inline std::string str(const std::optional<std::string>& value)
+{
+    return value.value_or("NULL");
+}
 
 // Each test works in its own fresh schema, made by the program's own db_create, with the
 // data module's connection open on it.

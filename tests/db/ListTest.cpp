@@ -1,0 +1,234 @@
+#include "TestDb.h"
+
+#include "sys/Exception.h"
+
+#include <mysql.h>
+
+namespace {
+
+struct Lists {
+    QStringList ids, titel, autor, standort, typ, kategorie;
+    int rows() const { return ids.size(); }
+};
+
+} // namespace
+
+class ListTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        lookups = addLookups();
+    }
+
+    Lists list()
+    {
+        Lists l;
+        daten.get_mediumListe(l.ids, l.titel, l.autor, l.standort, l.typ, l.kategorie);
+        return l;
+    }
+    Lists sorted(const AnsiString& column, bool descending)
+    {
+        Lists l;
+        daten.medlist_sort(l.ids, l.titel, l.autor, l.standort, l.typ, l.kategorie, column, descending);
+        return l;
+    }
+    Lists titleSearch(const AnsiString& pattern)
+    {
+        Lists l;
+        daten.med_such(l.ids, l.titel, l.autor, l.standort, l.typ, l.kategorie, pattern);
+        return l;
+    }
+    Lists keywordSearch(const AnsiString& pattern)
+    {
+        Lists l;
+        daten.stichwort_such(l.ids, l.titel, l.autor, l.standort, l.typ, l.kategorie, pattern);
+        return l;
+    }
+    void keyword(int32_t medium, const std::string& wort)
+    {
+        exec("INSERT INTO stichwort VALUES (" + std::to_string(medium) + ", '" + wort + "')");
+    }
+
+    Lookups lookups{};
+};
+
+TEST_F(ListTest, AnEmptyCatalogueGivesOneRowOfEmptyStrings)
+{
+    const Lists l = list();
+    ASSERT_EQ(l.rows(), 1);
+    for (const QStringList* column : {&l.ids, &l.titel, &l.autor, &l.standort, &l.typ, &l.kategorie})
+        EXPECT_EQ(*column, QStringList{QString()});
+    EXPECT_FALSE(dat_medium->qry_get_mediumListe->active());
+}
+
+TEST_F(ListTest, TheCatalogueInTitleOrderAppendedBehindWhatTheListsHold)
+{
+    const int32_t b = addMedium("B\xFC" "cher \x80 Preis", lookups, std::nullopt);
+    const int32_t a = addMedium("Anfang", lookups);
+    exec("INSERT INTO medium (titel, typ_fk, kategorie_fk) VALUES ('Ohne Ort', 1, 1)");
+    Lists l;
+    l.ids << QStringLiteral("alt");
+    l.titel << QStringLiteral("alt");
+    daten.get_mediumListe(l.ids, l.titel, l.autor, l.standort, l.typ, l.kategorie);
+    EXPECT_EQ(l.ids, (QStringList{"alt", QString::number(a), QString::number(b)}));
+    EXPECT_EQ(l.titel, (QStringList{"alt", "Anfang", QStringLiteral("Bücher € Preis")}));
+    EXPECT_EQ(l.autor, (QStringList{"Autor", ""}));
+    EXPECT_EQ(l.standort, (QStringList{"Regal", "Regal"}));
+    EXPECT_EQ(l.typ, (QStringList{"Buch", "Buch"}));
+    EXPECT_EQ(l.kategorie, (QStringList{"Roman", "Roman"}));
+}
+
+TEST_F(ListTest, ListeOpenLeavesAResultThatTheNextReadTakes)
+{
+    addMedium("Eins", lookups);
+    daten.liste_open();
+    daten.liste_open();
+    addMedium("Zwei", lookups);
+    EXPECT_EQ(list().titel, QStringList{"Eins"}) << "the result opened before";
+    EXPECT_EQ(list().titel, (QStringList{"Eins", "Zwei"}));
+    daten.liste_close();
+    daten.liste_close();
+}
+
+TEST_F(ListTest, EachSortColumnInBothDirections)
+{
+    // Ten media so that keys 9 and 10 exist; names vary per column.
+    exec("INSERT INTO standort (ort) VALUES ('Keller')");
+    exec("INSERT INTO mediumtyp (typ) VALUES ('CD')");
+    exec("INSERT INTO kategorie (name) VALUES ('Musik')");
+    for (int i = 1; i <= 10; ++i)
+        exec("INSERT INTO medium (titel, autor, ort_fk, typ_fk, kategorie_fk) VALUES ('T" + std::to_string(i % 3)
+             + "', 'A" + std::to_string(i % 4) + "', " + std::to_string(i % 2 + 1) + ", " + std::to_string(i % 2 + 1)
+             + ", " + std::to_string(i % 2 + 1) + ")");
+    struct Case {
+        const char* column;
+        QStringList Lists::*field;
+        bool numeric;
+    };
+    const Case cases[] = {
+        {"ID", &Lists::ids, true},          {"Titel", &Lists::titel, false},
+        {"Autor", &Lists::autor, false},    {"Standort", &Lists::standort, false},
+        {"Typ", &Lists::typ, false},        {"KATEGORIE", &Lists::kategorie, false},
+    };
+    for (const Case& c : cases) {
+        for (bool descending : {false, true}) {
+            const Lists l = sorted(c.column, descending);
+            ASSERT_EQ(l.rows(), 10) << c.column;
+            const QStringList values = l.*c.field;
+            for (int i = 1; i < values.size(); ++i) {
+                const bool inOrder = c.numeric ? (descending ? values[i - 1].toInt() >= values[i].toInt()
+                                                             : values[i - 1].toInt() <= values[i].toInt())
+                                               : (descending ? values[i - 1] >= values[i] : values[i - 1] <= values[i]);
+                EXPECT_TRUE(inOrder) << c.column << (descending ? " desc " : " asc ") << values.join(',').toStdString();
+            }
+        }
+    }
+    const QStringList ids = sorted("id", false).ids;
+    EXPECT_EQ(ids.indexOf("9") + 1, ids.indexOf("10")) << "9 before 10";
+    EXPECT_EQ(dat_medium->qry_medlist_sort->sql().at(8), QStringLiteral("order by id asc"));
+}
+
+TEST_F(ListTest, SortColumnsOutsideTheListAreRefusedWithoutSql)
+{
+    addMedium("Bleibt", lookups);
+    const QString before = dat_medium->qry_medlist_sort->sql().at(8);
+    for (const AnsiString column : {"titel; DROP TABLE medium", "titel desc, (select 1)", "beschreibung", "", "`titel`"}) {
+        Lists l;
+        const QString message = failureOf([&] {
+            daten.medlist_sort(l.ids, l.titel, l.autor, l.standort, l.typ, l.kategorie, column, false);
+        });
+        EXPECT_TRUE(message.endsWith(QStringLiteral(". Medien können nicht sortiert werden."))) << message.toStdString();
+        EXPECT_EQ(l.rows(), 0);
+        EXPECT_EQ(dat_medium->qry_medlist_sort->sql().at(8), before) << "no SQL was written";
+    }
+    EXPECT_EQ(count("medium"), 1);
+}
+
+TEST_F(ListTest, SearchPatternsAreBoundNotPasted)
+{
+    const int32_t plain = addMedium("Die Insel", lookups);
+    const int32_t quote = addMedium("O'Brien erz\xE4hlt", lookups);
+    const int32_t percent = addMedium("100% Baumwolle", lookups);
+    const int32_t underscore = addMedium("_", lookups);
+    keyword(plain, "Meer");
+    keyword(plain, "Meerblick");
+    keyword(quote, "Irland");
+    keyword(percent, "100%");
+    keyword(underscore, "");
+    struct Case {
+        AnsiString pattern;
+        QStringList titles;
+        QStringList keywordTitles;
+    };
+    const QString o = QStringLiteral("O'Brien erzählt");
+    const Case cases[] = {
+        {"%%", {"Die Insel", o, "100% Baumwolle", "_"}, {"Die Insel", o, "100% Baumwolle", "_"}},
+        {"Die Insel", {"Die Insel"}, {""}},
+        {"_", {"_"}, {""}},
+        {"", {""}, {"_"}},
+        {"O'Brien%", {o}, {""}},
+        {"100\\%%", {"100% Baumwolle"}, {"100% Baumwolle"}},
+        {"Meer%", {""}, {"Die Insel"}},
+        {"' OR '1'='1", {""}, {""}},
+        {"nichts", {""}, {""}},
+    };
+    for (const Case& c : cases) {
+        QStringList titles = titleSearch(c.pattern).titel;
+        QStringList keywordTitles = keywordSearch(c.pattern).titel;
+        titles.sort();
+        keywordTitles.sort();
+        QStringList expectedTitles = c.titles;
+        QStringList expectedKeywordTitles = c.keywordTitles;
+        expectedTitles.sort();
+        expectedKeywordTitles.sort();
+        EXPECT_EQ(titles, expectedTitles) << c.pattern;
+        EXPECT_EQ(keywordTitles, expectedKeywordTitles) << c.pattern;
+    }
+    EXPECT_EQ(count("medium"), 4);
+}
+
+TEST_F(ListTest, AnUnreachableServerGivesTheSuffixesAndTheNextCallWorks)
+{
+    addMedium("Da", lookups);
+    Connection& c = *dat_medium->myc_medium;
+    const unsigned port = c.port();
+    daten.db_stop();
+    c.setPort(1);
+    struct Case {
+        std::function<void(Lists&)> call;
+        const char* suffix;
+    };
+    const Case cases[] = {
+        {[&](Lists& l) { daten.get_mediumListe(l.ids, l.titel, l.autor, l.standort, l.typ, l.kategorie); },
+         ". Medium kann nicht gelesen werden"},
+        {[&](Lists& l) { daten.medlist_sort(l.ids, l.titel, l.autor, l.standort, l.typ, l.kategorie, "titel", true); },
+         ". Medien können nicht sortiert werden."},
+        {[&](Lists& l) { daten.med_such(l.ids, l.titel, l.autor, l.standort, l.typ, l.kategorie, "%%"); },
+         ". Medien können nicht sortiert werden."},
+        {[&](Lists& l) { daten.stichwort_such(l.ids, l.titel, l.autor, l.standort, l.typ, l.kategorie, "%%"); },
+         ". Es wurde kein Suchergebnis gefunden."},
+        {[&](Lists&) { daten.liste_open(); }, ". Liste kann nicht geöffnet werden"},
+    };
+    for (const Case& k : cases) {
+        Lists l;
+        const QString message = failureOf([&] { k.call(l); });
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Can't connect"))) << message.toStdString();
+        EXPECT_TRUE(message.endsWith(QString::fromUtf8(k.suffix))) << message.toStdString();
+    }
+    c.setPort(port);
+    EXPECT_EQ(list().titel, QStringList{"Da"});
+}
+
+TEST_F(ListTest, ALostConnectionFailsOnceAndTheNextCallReconnects)
+{
+    addMedium("Da", lookups);
+    daten.liste_close();
+    const std::string id = *scalar("SELECT ID FROM INFORMATION_SCHEMA.PROCESSLIST WHERE DB = '" + schema
+                                   + "' AND ID <> CONNECTION_ID() LIMIT 1");
+    exec("KILL CONNECTION " + id);
+    Lists l;
+    const QString message = failureOf([&] { daten.get_mediumListe(l.ids, l.titel, l.autor, l.standort, l.typ, l.kategorie); });
+    EXPECT_TRUE(message.endsWith(QStringLiteral(". Medium kann nicht gelesen werden"))) << message.toStdString();
+    EXPECT_EQ(list().titel, QStringList{"Da"});
+}
