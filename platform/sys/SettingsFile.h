@@ -1,0 +1,29 @@
+#pragma once
+
+#include "AnsiText.h"
+
+#include <QString>
+#include <QStringList>
+
+// The connection settings file multimedia.dbs in the user's data folder (~/.local/share).
+
+// The user's data folder. Fails with an Exception naming the cause when it cannot be found.
+AnsiString settingsFolder();
+// settingsFolder() + "/multimedia.dbs".
+AnsiString settingsFilePath();
+
+// A text file as lines, with the encoding it was read in, so that it can be written back so.
+struct TextLines {
+    enum class Encoding { Ansi, Utf8Bom, Utf16LeBom, Utf16BeBom };
+    QStringList lines;
+    Encoding encoding = Encoding::Ansi;
+};
+
+// A byte-order mark selects its encoding, else the text is Windows-1252. Lines end at CR LF,
+// LF or CR; a final line break adds no empty line. A file that cannot be read fails.
+TextLines loadLines(const QString& path);
+
+// Writes each line followed by CR LF, Ansi without a mark and the others with theirs. The file
+// is replaced whole or not at all, readable by its owner only, its folder created when missing.
+// A character that Windows-1252 cannot hold is refused before anything is written.
+void saveLines(const QString& path, const QStringList& lines, TextLines::Encoding encoding);

@@ -1,0 +1,182 @@
+#include "HelpWindow.h"
+
+#include "Icons.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QFile>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QSplitter>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+const QString helpWindowTitle = QStringLiteral("Archivina Hilfe");
+const QString contentsPage = QStringLiteral(":/help/101.html");
+
+// The help keywords of the medium editor's fields and the pages that answer them.
+struct KeywordPage {
+    const char* keyword;
+    const char* page;
+};
+constexpr KeywordPage keywordPages[] = {
+    {"Titel eingeben", ":/help/titel.html"},
+    {"Autor erfassen", ":/help/autor.html"},
+    {"Jahrzahl", ":/help/jahr.html"},
+    {"Person eingeben", ":/help/person.html"},
+    {"Datum angeben", ":/help/datum.html"},
+};
+
+// The contents list shows the pages of the help contexts in this range.
+constexpr int firstContext = 101;
+constexpr int lastContext = 112;
+
+const char* const missingPage =
+    "<html><body><h1>Archivina Hilfe</h1>"
+    "<p>Zu diesem Thema gibt es keine Hilfeseite.</p>"
+    "<p><a href=\"qrc:/help/101.html\">Inhalt der Hilfe</a></p></body></html>";
+
+QUrl pageUrl(const QString& file)
+{
+    return QUrl(QStringLiteral("qrc") + file);
+}
+
+QString pageTitle(const QString& file)
+{
+    QFile page(file);
+    if (!page.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression title(QStringLiteral("<title>(.*)</title>"));
+    return title.match(QString::fromUtf8(page.readAll())).captured(1);
+}
+
+QToolButton* navigationButton(const QString& iconName, const QString& text, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setIcon(themeIcon(iconName));
+    button->setText(text);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    return button;
+}
+
+// The window itself: a toolbar, the contents list and the page.
+class HelpViewer : public QWidget {
+public:
+    HelpViewer()
+    {
+        setWindowTitle(helpWindowTitle);
+        setWindowIcon(applicationIcon());
+        setAttribute(Qt::WA_DeleteOnClose);
+        // An open help window does not keep the program running after the main window closed.
+        setAttribute(Qt::WA_QuitOnClose, false);
+        resize(700, 550);
+
+        auto* back = navigationButton(QStringLiteral("go-previous"), QStringLiteral("Zurück"), this);
+        auto* forward = navigationButton(QStringLiteral("go-next"), QStringLiteral("Vorwärts"), this);
+        auto* home = navigationButton(QStringLiteral("go-home"), QStringLiteral("Inhalt"), this);
+        back->setEnabled(false);
+        forward->setEnabled(false);
+        auto* toolbar = new QHBoxLayout;
+        toolbar->addWidget(back);
+        toolbar->addWidget(forward);
+        toolbar->addWidget(home);
+        toolbar->addStretch();
+
+        contents_ = new QListWidget(this);
+        for (int context = firstContext; context <= lastContext; ++context) {
+            const QString file = HelpWindow::topicFile(QString::number(context));
+            auto* item = new QListWidgetItem(pageTitle(file), contents_);
+            item->setData(Qt::UserRole, pageUrl(file));
+        }
+        browser_ = new QTextBrowser(this);
+        auto* splitter = new QSplitter(this);
+        splitter->addWidget(contents_);
+        splitter->addWidget(browser_);
+        splitter->setStretchFactor(1, 1);
+        splitter->setSizes({220, 480});
+
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(4, 4, 4, 4);
+        column->addLayout(toolbar);
+        column->addWidget(splitter);
+
+        connect(back, &QToolButton::clicked, browser_, &QTextBrowser::backward);
+        connect(forward, &QToolButton::clicked, browser_, &QTextBrowser::forward);
+        connect(home, &QToolButton::clicked, this, [this] { browser_->setSource(pageUrl(contentsPage)); });
+        connect(browser_, &QTextBrowser::backwardAvailable, back, &QToolButton::setEnabled);
+        connect(browser_, &QTextBrowser::forwardAvailable, forward, &QToolButton::setEnabled);
+        connect(contents_, &QListWidget::itemClicked, this,
+                [this](QListWidgetItem* item) { browser_->setSource(item->data(Qt::UserRole).toUrl()); });
+        connect(browser_, &QTextBrowser::sourceChanged, this, &HelpViewer::markInContents);
+    }
+
+    void open(const QString& topic)
+    {
+        const QString file = HelpWindow::topicFile(topic);
+        if (file.isEmpty())
+            browser_->setHtml(QString::fromUtf8(missingPage));
+        else
+            browser_->setSource(pageUrl(file));
+    }
+
+private:
+    void markInContents(const QUrl& source)
+    {
+        const QUrl page = source.adjusted(QUrl::RemoveFragment);
+        contents_->clearSelection();
+        for (int row = 0; row < contents_->count(); ++row) {
+            if (contents_->item(row)->data(Qt::UserRole).toUrl() == page)
+                contents_->setCurrentRow(row);
+        }
+    }
+
+    QListWidget* contents_;
+    QTextBrowser* browser_;
+};
+
+} // namespace
+
+void HelpWindow::showTopic(const QString& topic)
+{
+    closeOpen();
+    auto* viewer = new HelpViewer;
+    viewer->open(topic);
+    viewer->show();
+    viewer->raise();
+    viewer->activateWindow();
+}
+
+void HelpWindow::closeOpen()
+{
+    if (QWidget* window = openWindow())
+        window->close();
+}
+
+QWidget* HelpWindow::openWindow()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window->isVisible() && window->windowTitle() == helpWindowTitle)
+            return window;
+    }
+    return nullptr;
+}
+
+QString HelpWindow::topicFile(const QString& topic)
+{
+    static const QRegularExpression contextNumber(QStringLiteral("^[0-9]+$"));
+    QString file;
+    if (contextNumber.match(topic).hasMatch()) {
+        file = QStringLiteral(":/help/%1.html").arg(topic);
+    } else {
+        for (const KeywordPage& entry : keywordPages) {
+            if (topic == QLatin1String(entry.keyword))
+                file = QLatin1String(entry.page);
+        }
+    }
+    return QFile::exists(file) ? file : QString();
+}
