@@ -5,6 +5,7 @@
 #include "sys/Failure.h"
 
 #include <array>
+#include <map>
 
 namespace {
 
@@ -12,6 +13,26 @@ namespace {
 const std::array<QString, 6> listColumns = {
     QStringLiteral("id"),  QStringLiteral("titel"), QStringLiteral("autor"),
     QStringLiteral("standort"), QStringLiteral("typ"), QStringLiteral("kategorie")};
+
+// The columns from here on hold lookup names: location, type, category.
+constexpr size_t firstNameColumn = 3;
+
+// Locations, types and categories repeat a few dozen names over the whole catalogue: equal
+// names share one string, so the lists hold each name once instead of once per row.
+class SharedNames {
+public:
+    QString operator()(const Field& field)
+    {
+        const std::string_view bytes = field.bytes();
+        auto found = names_.find(bytes);
+        if (found == names_.end())
+            found = names_.emplace(bytes, fromAnsi(bytes)).first;
+        return found->second;
+    }
+
+private:
+    std::map<std::string, QString, std::less<>> names_;
+};
 
 // The one reading loop of every media list. The row is read before the end is tested, so an
 // empty result appends one row of six empty strings: the grid relies on it to blank itself.
@@ -22,9 +43,12 @@ void readList(Query& query, const std::array<QStringList*, 6>& lists)
         fields[i] = query.fieldIndex(listColumns[i]);
         lists[i]->reserve(lists[i]->size() + std::max(query.rowCount(), 1));
     }
+    std::array<SharedNames, listColumns.size() - firstNameColumn> names;
     do {
-        for (size_t i = 0; i < fields.size(); ++i)
-            lists[i]->append(query.field(fields[i]).asString());
+        for (size_t i = 0; i < fields.size(); ++i) {
+            const Field field = query.field(fields[i]);
+            lists[i]->append(i < firstNameColumn ? field.asString() : names[i - firstNameColumn](field));
+        }
         query.next();
     } while (!query.eof());
     query.close();

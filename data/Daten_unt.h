@@ -67,4 +67,8 @@ public:
     void stichwort_such(QStringList& ids, QStringList& titel, QStringList& autor,
                         QStringList& standort, QStringList& typ, QStringList& kategorie,
                         AnsiString such);
+
+    // Reports
+    void infentar_print(bool pdf);
+    void quitung_print(int32_t key);
 };

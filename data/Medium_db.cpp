@@ -103,6 +103,109 @@ QStringList schemaScript()
     };
 }
 
+namespace {
+
+// The report layouts, object by object; lengths in millimetres.
+const ReportFont arial9{QStringLiteral("Arial"), 9, false};
+const ReportFont arial10{QStringLiteral("Arial"), 10, false};
+const ReportFont arial10Bold{QStringLiteral("Arial"), 10, true};
+const ReportFont arial12Bold{QStringLiteral("Arial"), 12, true};
+
+ReportObject memo(const char* name, const char* text, double left, double top, double width, double height,
+                  const ReportFont& font = arial10, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop)
+{
+    return {QString::fromUtf8(name), ReportObject::Kind::Text, QString::fromUtf8(text),
+            left, top, width, height, font, alignment};
+}
+
+ReportObject line(const char* name, double left, double top, double width)
+{
+    ReportObject object;
+    object.name = QString::fromUtf8(name);
+    object.kind = ReportObject::Kind::Line;
+    object.left = left;
+    object.top = top;
+    object.width = width;
+    return object;
+}
+
+ReportDefinition infentarReport()
+{
+    ReportDefinition report;
+    report.dataSet = QStringLiteral("frxDBDataset1");
+    report.page.name = QStringLiteral("Infentar");
+    report.page.bands = {
+        {QStringLiteral("InfentarTitel"), ReportBand::Kind::ReportTitle, 6, {
+            memo("Memo1", "Infentarliste", 0, 0, 60, 5, arial12Bold),
+            memo("Memo10", "Druckdatum:", 135, 0, 25, 5),
+            memo("Date", "[Date]", 163, 0, 26, 5),
+        }},
+        {QStringLiteral("Header1"), ReportBand::Kind::Header, 14, {
+            memo("Memo2", "Typ", 1, 0, 19, 5),
+            memo("Memo3", "Titel", 22, 0, 84, 5, arial10Bold),
+            memo("Memo4", "Standort", 108, 0, 44, 5),
+            memo("Memo5", "Kategorie", 154, 0, 34, 5),
+            memo("Memo6", "Rückgabe", 1, 5, 19, 5),
+            memo("Memo7", "Ausgeliehen", 22, 5, 84, 5),
+            memo("Memo8", "Autor", 108, 5, 60, 5),
+            memo("Memo9", "Jahr", 170, 5, 18, 5),
+            line("Line1", 1, 13, 188),
+        }},
+        {QStringLiteral("MasterDataInfentar"), ReportBand::Kind::MasterData, 12, {
+            memo("frxDBDataset1typ", R"([frxDBDataset1."typ"])", 0, 0, 21, 5),
+            memo("frxDBDataset1titel", R"([frxDBDataset1."titel"])", 22, 0, 84, 5, arial10Bold),
+            memo("frxDBDataset1ort", R"([frxDBDataset1."ort"])", 107, 0, 45, 5),
+            memo("frxDBDataset1kategorie", R"([frxDBDataset1."kategorie"])", 153, 0, 35, 5),
+            memo("frxDBDataset1rckgabe", R"([frxDBDataset1."rückgabe"])", 0, 5, 21, 5),
+            memo("frxDBDataset1ausgeliehen", R"([frxDBDataset1."ausgeliehen"])", 22, 5, 84, 5),
+            memo("frxDBDataset1autor", R"([frxDBDataset1."autor"])", 107, 5, 62, 5),
+            memo("frxDBDataset1jahr", R"([frxDBDataset1."jahr"])", 170, 5, 18, 5),
+        }},
+        {QStringLiteral("PageFooterInfentar"), ReportBand::Kind::PageFooter, 6, {
+            memo("Page1", "[Page#]", 74, 0, 11, 5, arial10, Qt::AlignRight | Qt::AlignTop),
+            memo("Memo11", "/", 86, 0, 2, 5),
+            memo("TotalPages", "[TotalPages#]", 88, 0, 11, 5),
+        }},
+    };
+    return report;
+}
+
+// One page per row of its data set.
+ReportDefinition quitungReport()
+{
+    ReportDefinition report;
+    report.dataSet = QStringLiteral("frxDBDataset1");
+    report.pagePerRow = true;
+    report.page.name = QStringLiteral("Page1");
+    report.page.bands = {
+        {QStringLiteral("ReportTitle1"), ReportBand::Kind::ReportTitle, 8, {
+            memo("Memo1", "Ausleihquittung", 2, 0, 39, 7, arial12Bold),
+            memo("Memo2", "Druckdatum:", 143, 0, 23, 5),
+            memo("Date", "[Date]", 168, 0, 21, 5),
+        }},
+    };
+    report.page.objects = {
+        // As wide as the code: 67 modules of 1/96 inch.
+        {QStringLiteral("BarCode1"), ReportObject::Kind::BarCode, QStringLiteral(R"(<frxDBDataset1."medium_pk">)"),
+         2, 14, 0, 11, arial9},
+        memo("Memo3", "Titel:", 2, 26, 25, 5),
+        memo("frxDBDataset1titel", R"([frxDBDataset1."titel"])", 34, 26, 154, 5),
+        memo("Memo4", "ISBN:", 2, 33, 25, 5),
+        memo("frxDBDataset1isbn", R"([frxDBDataset1."isbn"])", 34, 33, 154, 5),
+        memo("Memo5", "Ausleihperson:", 2, 39, 25, 5),
+        memo("frxDBDataset1ausgeliehen", R"([frxDBDataset1."ausgeliehen"])", 34, 39, 154, 5, arial10Bold),
+        memo("Memo6", "Ausleihdatum:", 2, 46, 25, 5),
+        memo("frxDBDataset1datum", R"([frxDBDataset1."datum"])", 34, 46, 154, 5),
+        memo("Memo7", "Ausleihfrist:", 2, 53, 25, 5),
+        memo("frxDBDataset1tage", R"([frxDBDataset1."tage"] Tage)", 34, 53, 154, 5),
+        memo("Memo8", "Rückgabedatum:", 2, 60, 30, 5),
+        memo("frxDBDataset1rckgabe", R"([frxDBDataset1."rückgabe"])", 34, 61, 154, 5, arial10Bold),
+    };
+    return report;
+}
+
+} // namespace
+
 Tdat_medium::Tdat_medium()
 {
     // The connection comes first: every other component works on it.
@@ -231,6 +334,8 @@ Tdat_medium::Tdat_medium()
         QStringLiteral("  kategorie,"), QStringLiteral("  ausleifrist,"),
         QStringLiteral("  rückgabe"), QStringLiteral("from infentar"),
         QStringLiteral("order by titel")});
+    // The whole catalogue with its descriptions: streamed, so printing never holds it in memory.
+    qry_infentar->setStreaming(true);
     qry_get_mediumListe = std::make_unique<Query>(c, QStringList{
         QStringLiteral("select"), QStringLiteral(" id,"), QStringLiteral(" titel,"),
         QStringLiteral(" autor,"), QStringLiteral(" standort,"), QStringLiteral(" typ,"),
@@ -247,6 +352,13 @@ Tdat_medium::Tdat_medium()
         QStringLiteral("  date_format(DATE_ADD(a.datum, interval a.tage day), '%d.%m.%Y') as rückgabe"),
         QStringLiteral("from medium a"),
         QStringLiteral("where medium_pk = :pk")});
+    frdb_infentar = std::make_unique<ReportDataSet>(*qry_infentar, QStringLiteral("frxDBDataset1"));
+    frp_infentar = std::make_unique<Report>(infentarReport(), std::vector<ReportData*>{frdb_infentar.get()});
+    pdf_infentar = std::make_unique<PdfExport>();
+    frdb_quitung = std::make_unique<ReportDataSet>(*qry_quitung, QStringLiteral("frxDBDataset1"));
+    frxBarCodeObject1 = std::make_unique<BarCodeObject>();
+    frp_quitung = std::make_unique<Report>(quitungReport(), std::vector<ReportData*>{frdb_quitung.get()},
+                                           frxBarCodeObject1.get());
     qry_schema_objects = std::make_unique<Query>(c, QStringList{
         QStringLiteral("select count(*) as anzahl"),
         QStringLiteral("from INFORMATION_SCHEMA.TABLES"),

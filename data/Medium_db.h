@@ -6,6 +6,10 @@
 #include "db/Query.h"
 #include "db/Script.h"
 #include "db/Table.h"
+#include "report/BarCode.h"
+#include "report/PdfExport.h"
+#include "report/Report.h"
+#include "report/ReportDataSet.h"
 
 #include <memory>
 
@@ -51,8 +55,14 @@ public:
     std::unique_ptr<Query> qry_stichwort_such;
     std::unique_ptr<Query> qry_infentar;
     std::unique_ptr<Connection> myc_medium;
+    std::unique_ptr<Report> frp_infentar;
     std::unique_ptr<Query> qry_get_mediumListe;
+    std::unique_ptr<ReportDataSet> frdb_infentar;
     std::unique_ptr<Query> qry_quitung;
+    std::unique_ptr<ReportDataSet> frdb_quitung;
+    std::unique_ptr<Report> frp_quitung;
+    std::unique_ptr<BarCodeObject> frxBarCodeObject1;
+    std::unique_ptr<PdfExport> pdf_infentar;
     // Whether a schema already holds tables or views of the catalogue.
     std::unique_ptr<Query> qry_schema_objects;
 };

@@ -109,12 +109,12 @@ void Connection::setConnected(bool connected)
         close();
 }
 
-MYSQL_RES* Connection::query(const std::string& sql)
+MYSQL_RES* Connection::query(const std::string& sql, Fetch fetch)
 {
     open();
     if (mysql_real_query(handle_, sql.data(), sql.size()) != 0)
         raiseError();
-    MYSQL_RES* result = mysql_store_result(handle_);
+    MYSQL_RES* result = fetch == Fetch::Store ? mysql_store_result(handle_) : mysql_use_result(handle_);
     if (result == nullptr && mysql_field_count(handle_) != 0)
         raiseError();
     return result;
@@ -124,6 +124,12 @@ void Connection::execute(const std::string& sql)
 {
     if (MYSQL_RES* result = query(sql))
         mysql_free_result(result);
+}
+
+void Connection::raiseIfFailed()
+{
+    if (connected() && mysql_errno(handle_) != 0)
+        raiseError();
 }
 
 std::string Connection::quote(std::string_view text)

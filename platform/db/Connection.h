@@ -53,10 +53,14 @@ public:
     bool connected() const { return handle_ != nullptr; }
     void setConnected(bool connected);
 
-    // Runs one statement and returns its stored result (nullptr when it returns no rows).
+    // Runs one statement and returns its result (nullptr when it returns no rows): stored
+    // whole, or streamed row by row, in which case no other statement may run until it is freed.
     // Opens the connection first when it is closed.
-    struct st_mysql_res* query(const std::string& sql);
+    enum class Fetch { Store, Stream };
+    struct st_mysql_res* query(const std::string& sql, Fetch fetch = Fetch::Store);
     void execute(const std::string& sql);
+    // Raises the failure of the last call to the client library, if it failed.
+    void raiseIfFailed();
     std::string quote(std::string_view text);
     uint64_t lastInsertId() const;
 

@@ -43,6 +43,14 @@ AnsiString Field::asAnsiString() const
     return value.toString(format).toStdString();
 }
 
+QString Field::asString() const
+{
+    // Text is decoded straight from the row, without an 8-bit copy in between.
+    if (kind_ == Kind::DateTime || kind_ == Kind::Date)
+        return fromAnsi(asAnsiString());
+    return fromAnsi(bytes());
+}
+
 DateTime Field::asDateTime() const
 {
     if (isNull())

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <string_view>
 
 // One value of the current row. A field without a value (NULL, or no row at all) reads as 0,
 // the empty text or the zero date.
@@ -21,7 +22,9 @@ public:
     // Date and date-time values read as German text: "dd.MM.yyyy hh:mm:ss", the time left out
     // at exactly midnight.
     AnsiString asAnsiString() const;
-    QString asString() const { return fromAnsi(asAnsiString()); }
+    QString asString() const;
+    // The value's bytes as the server sent them; empty for NULL.
+    std::string_view bytes() const { return {data_, length_}; }
     // A date column as it stands; a text as "dd.MM.yyyy".
     DateTime asDateTime() const;
 

@@ -80,7 +80,8 @@ void Query::run()
 {
     const std::string statement =
         params_.bind(sqlBytes_, [this](std::string_view text) { return connection_.quote(text); });
-    MYSQL_RES* result = connection_.query(statement);
+    MYSQL_RES* result =
+        connection_.query(statement, streaming_ ? Connection::Fetch::Stream : Connection::Fetch::Store);
     if (result == nullptr)
         return;
     result_ = result;
@@ -121,10 +122,16 @@ void Query::next()
 {
     if (eof_)
         return;
-    // At the last row the cursor stays there and only the end is flagged.
+    // At the last row the cursor stays there and only the end is flagged; a streamed row is
+    // gone once the next one is asked for.
     MYSQL_ROW row = mysql_fetch_row(result_);
     if (row == nullptr) {
         eof_ = true;
+        if (streaming_) {
+            row_ = nullptr;
+            lengths_ = nullptr;
+            connection_.raiseIfFailed();
+        }
         return;
     }
     row_ = row;
@@ -133,6 +140,8 @@ void Query::next()
 
 int Query::rowCount() const
 {
+    if (streaming_)
+        return -1;
     return active() ? static_cast<int>(mysql_num_rows(result_)) : 0;
 }
 

@@ -11,7 +11,9 @@
 struct st_mysql_res;
 
 // A row-returning statement and its result, read row by row. Opening an open query changes
-// nothing; the whole result is fetched at once, so other statements may run while it is open.
+// nothing. The whole result is fetched at once, so other statements may run while it is open;
+// a streaming query instead holds one row at a time (for results too large to keep), its row
+// count is unknown, and no other statement may run on the connection until it is closed.
 class Query : public DataSetLink {
 public:
     Query(Connection& connection, QStringList sql = {});
@@ -24,6 +26,9 @@ public:
     // Replaces one line of the text by its index; the other lines stay.
     void setSqlLine(int index, const QString& line);
 
+    void setStreaming(bool streaming) { streaming_ = streaming; }
+    bool streaming() const { return streaming_; }
+
     Param& paramByName(const QString& name) { return params_.byName(name); }
     const Params& params() const { return params_; }
 
@@ -35,6 +40,7 @@ public:
 
     bool eof() const;
     void next();
+    // The rows of a stored result; -1 for a streaming one.
     int rowCount() const;
 
     // Looked up once per result; reading by index is then cheap.
@@ -55,4 +61,5 @@ private:
     char** row_ = nullptr;
     unsigned long* lengths_ = nullptr;
     bool eof_ = true;
+    bool streaming_ = false;
 };

@@ -10,8 +10,16 @@ namespace {
 
 Script::StatementErrorHandler& statementErrorHandler()
 {
-    static Script::StatementErrorHandler handler = [](const Exception& e) { qWarning().noquote() << e.message(); };
+    static Script::StatementErrorHandler handler;
     return handler;
+}
+
+void reportStatementError(const Exception& e)
+{
+    if (statementErrorHandler())
+        statementErrorHandler()(e);
+    else
+        qWarning().noquote() << e.message();
 }
 
 } // namespace
@@ -31,7 +39,7 @@ void Script::execute(OnFailure onFailure)
         } catch (const Exception& e) {
             if (onFailure == OnFailure::Raise)
                 throw;
-            statementErrorHandler()(e);
+            reportStatementError(e);
         }
     }
 }

@@ -22,7 +22,7 @@ public:
     enum class OnFailure { Report, Raise };
     void execute(OnFailure onFailure = OnFailure::Report);
 
-    // One handler for the whole program; without one, failures go to standard error.
+    // One handler for the whole program; without one (or an empty one), failures go to standard error.
     static void setStatementErrorHandler(StatementErrorHandler handler);
 
 private:

@@ -160,6 +160,20 @@ void Table::deleteRecord()
     observers_.notify();
 }
 
+void Table::refresh()
+{
+    if (!active())
+        return;
+    post();
+    const int row = current_;
+    close();
+    open();
+    if (row > 0 && rowCount() > 0) {
+        current_ = std::min(row, rowCount() - 1);
+        observers_.notify();
+    }
+}
+
 std::string Table::keyCondition(const Row& row)
 {
     std::string condition;

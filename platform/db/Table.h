@@ -43,6 +43,9 @@ public:
     void post();
     void cancel();
     void deleteRecord();
+    // Posts a pending change, then reads the rows again; the current row keeps its index as far
+    // as the table still reaches.
+    void refresh();
 
     Observers& observers() { return observers_; }
 

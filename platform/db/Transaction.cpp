@@ -2,10 +2,12 @@
 
 #include "Connection.h"
 #include "sys/Exception.h"
+#include "sys/Failure.h"
 
 Transaction::Transaction(Connection& connection) : connection_(connection)
 {
-    connection_.execute("START TRANSACTION");
+    guarded(QStringLiteral(". Die Änderung kann nicht begonnen werden"),
+            [this] { connection_.execute("START TRANSACTION"); });
 }
 
 Transaction::~Transaction()

@@ -61,8 +61,8 @@ int encodeRegion80(char16_t unit)
 
 QString fromAnsi(std::string_view text)
 {
-    QString result;
-    result.resize(static_cast<qsizetype>(text.size()));
+    // Exactly the size needed: resize() would round the block up for growth that never comes.
+    QString result(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
     QChar* out = result.data();
     for (const char byte : text)
         *out++ = QChar(decodeTable[static_cast<unsigned char>(byte)]);

@@ -123,3 +123,20 @@ TEST_F(ConnectionTest, SwitchingSchemaOrClosingClosesOpenResults)
     EXPECT_FALSE(list.active());
     exec("DROP DATABASE `" + schema + "_2`");
 }
+
+TEST_F(ConnectionTest, AStreamingQueryHandsOutOneRowAtATime)
+{
+    exec("INSERT INTO kategorie (name) VALUES ('a'), ('b'), ('c')");
+    Query query(connection(), {QStringLiteral("select name from kategorie order by name")});
+    query.setStreaming(true);
+    query.open();
+    EXPECT_EQ(query.rowCount(), -1);
+    QStringList names;
+    for (; !query.eof(); query.next())
+        names << query.field(0).asString();
+    EXPECT_EQ(names, (QStringList{"a", "b", "c"}));
+    EXPECT_TRUE(query.field(0).isNull()) << "a streamed row is gone after the end";
+    query.close();
+    std::vector<int32_t> keys;
+    EXPECT_EQ(daten.get_kategorie(keys).size(), 3u) << "the connection is free again";
+}

@@ -87,10 +87,10 @@ private:
     template <class T>
     static T take(std::deque<T>& queue, T fallback)
     {
-        if (queue.empty())
-            return fallback;
-        T value = std::move(queue.front());
-        queue.pop_front();
-        return value;
+        if (!queue.empty()) {
+            fallback = std::move(queue.front());
+            queue.pop_front();
+        }
+        return fallback;
     }
 };

@@ -23,7 +23,7 @@ std::string uniqueSchema()
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = "t_";
-    for (char c : std::string(info->name()).substr(0, 30))
+    for (char c : std::string(info ? info->name() : "archivina").substr(0, 30))
         name += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : '_';
     return name + "_" + std::to_string(QRandomGenerator::global()->bounded(1000000));
 }
@@ -53,7 +53,8 @@ void DbTest::SetUp()
 {
     ensureDataModule();
     Script::setStatementErrorHandler([this](const Exception& e) { scriptFailures.push_back(e.message()); });
-    schema = uniqueSchema();
+    if (schema.empty())
+        schema = uniqueSchema();
     const TestServer& server = TestServer::get();
     daten.db_stop();
     daten.db_open(server.user, server.password, server.host, "");
@@ -148,4 +149,16 @@ void DbTest::connectProgram(const std::string& schemaName)
 {
     const TestServer& server = TestServer::get();
     daten.db_open(server.user, server.password, server.host, schemaName);
+}
+
+std::optional<std::string> DbTest::scalarOnProgram(const std::string& sql)
+{
+    Query query(*dat_medium->myc_medium, {QString::fromStdString(sql)});
+    query.open();
+    const Field value = query.field(0);
+    std::optional<std::string> result;
+    if (!value.isNull())
+        result = value.asAnsiString();
+    query.close();
+    return result;
 }

@@ -52,6 +52,8 @@ protected:
     std::vector<SqlRow> rows(const std::string& sql);
     std::optional<std::string> scalar(const std::string& sql);
     long long count(const std::string& table);
+    // A value read on the program's own connection, to see where it stands.
+    std::optional<std::string> scalarOnProgram(const std::string& sql);
 
     // Lookup rows every medium needs; returns their keys (type, category, location).
     struct Lookups {
@@ -68,7 +70,7 @@ protected:
     void connectProgram(const std::string& schema);
 
     Daten daten;
-    std::string schema;
+    std::string schema;  // chosen afresh by SetUp unless set before
     std::vector<QString> scriptFailures;
 
 private:

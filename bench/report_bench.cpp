@@ -1,0 +1,242 @@
+// report_bench: exports the inventory to PDF with the program's report engine, beside the same
+// rows laid out as an HTML table in a QTextDocument and printed to PDF, on seeded schemas (see
+// archivina_seed). Each run goes in a process of its own, so its peak memory is its own.
+//
+//   report_bench --schemas=NAME[,NAME...] [--runs=3] [--html-limit=N] [--out=DIR]
+//                [--host= --port= --user= --password=]
+//
+// Prints one line per schema and side: rows, pages, best wall time of the runs, resident memory
+// before the export and at its peak, what the inventory query's result takes (the query fetches
+// it whole) and what remains as the export's own growth. The HTML side is skipped above
+// --html-limit rows (default: no limit).
+#include "BenchServer.h"
+
+#include "Daten_unt.h"
+#include "Medium_db.h"
+#include "db/Query.h"
+#include "sys/Exception.h"
+#include "ui/WindowFacade.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPrinter>
+#include <QProcess>
+#include <QTextDocument>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <optional>
+
+namespace {
+
+// Answers the export's dialogs as a user would: the preset title, the given file.
+class BenchFacade : public WindowFacade {
+public:
+    explicit BenchFacade(QString file) : file_(std::move(file)) {}
+
+    void error(QWidget*, const QString&) override {}
+    void information(QWidget*, const QString&) override {}
+    bool confirm(QWidget*, const QString&) override { return false; }
+    QString input(QWidget*, const QString&, const QString&, const QString& defaultText) override { return defaultText; }
+    int runModal(QDialog&) override { return 0; }
+    void openLink(const QString&) override {}
+    void help(const QString&) override {}
+    bool choosePrinter(QWidget*, QPrinter&) override { return false; }
+    std::optional<QString> pdfTitle(QWidget*, const QString& preset) override { return preset; }
+    std::optional<QString> saveFileName(QWidget*, const QString&, const QString&) override { return file_; }
+    std::unique_ptr<Progress> progress(QWidget*, const QString&, int) override
+    {
+        struct Silent : Progress {
+            void setValue(int) override {}
+            bool cancelled() const override { return false; }
+        };
+        return std::make_unique<Silent>();
+    }
+
+private:
+    QString file_;
+};
+
+// Resident memory of this process from /proc/self/status, in KiB: "VmRSS" now, "VmHWM" at peak.
+long statusKib(const std::string& key)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with(key + ":"))
+            return std::stol(line.substr(key.size() + 1));
+    return -1;
+}
+
+int exportWithEngine(const QString& file)
+{
+    setWindowFacade(std::make_unique<BenchFacade>(file));
+    Daten().infentar_print(true);
+    return dat_medium->frp_infentar->pageCount();
+}
+
+QString cell(const Query& query, int field)
+{
+    return QStringLiteral("<td>%1</td>").arg(query.field(field).asString().toHtmlEscaped());
+}
+
+// The same rows and fields, two table rows per medium as the report's master band has them.
+int exportWithTextDocument(const QString& file)
+{
+    Query& query = *dat_medium->qry_infentar;
+    query.open();
+    const char* const firstLine[] = {"typ", "titel", "ort", "kategorie"};
+    const char* const secondLine[] = {"rückgabe", "ausgeliehen", "autor", "jahr"};
+    std::vector<int> first;
+    std::vector<int> second;
+    for (const char* name : firstLine)
+        first.push_back(query.fieldIndex(QString::fromUtf8(name)));
+    for (const char* name : secondLine)
+        second.push_back(query.fieldIndex(QString::fromUtf8(name)));
+    QString html = QStringLiteral("<h3>Infentarliste</h3><table width=\"100%\"><thead>"
+                                  "<tr><th>Typ</th><th>Titel</th><th>Standort</th><th>Kategorie</th></tr>"
+                                  "<tr><th>Rückgabe</th><th>Ausgeliehen</th><th>Autor</th><th>Jahr</th></tr>"
+                                  "</thead>");
+    for (; !query.eof(); query.next()) {
+        html += QStringLiteral("<tr>");
+        for (int field : first)
+            html += cell(query, field);
+        html += QStringLiteral("</tr><tr>");
+        for (int field : second)
+            html += cell(query, field);
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table>");
+    query.close();
+
+    QTextDocument document;
+    document.setDefaultFont(QFont(QStringLiteral("Liberation Sans"), 10));
+    document.setHtml(html);
+    html.clear();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    // Laid out on the printer's page, so that the document can tell its page count.
+    document.setPageSize(printer.pageRect(QPrinter::Point).size());
+    document.print(&printer);
+    return document.pageCount();
+}
+
+// What the inventory query's result takes while it is open: the query fetches it whole.
+long storedResultKib()
+{
+    const long before = statusKib("VmRSS");
+    Query& query = *dat_medium->qry_infentar;
+    query.open();
+    const long open = statusKib("VmRSS");
+    query.close();
+    return open - before;
+}
+
+// One export in this process: prints "pages seconds rss_before_kib peak_kib result_kib".
+int runChild(const BenchServer& server, const std::string& side, const QString& file)
+{
+    server.connect(server.schema);
+    // The connection and the server's caches warmed up, and the result's share measured, before
+    // the baseline is read.
+    const long result = storedResultKib();
+    const long before = statusKib("VmRSS");
+    QElapsedTimer timer;
+    timer.start();
+    const int pages = side == "engine" ? exportWithEngine(file) : exportWithTextDocument(file);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    std::printf("%d %.3f %ld %ld %ld\n", pages, seconds, before, statusKib("VmHWM"), result);
+    return 0;
+}
+
+struct Result {
+    int pages = 0;
+    double seconds = 0;
+    long beforeKib = 0;
+    long peakKib = 0;
+    long resultKib = 0;
+};
+
+Result runInChild(const QStringList& serverArguments, const QString& schema, const QString& side, const QString& file)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                serverArguments + QStringList{QStringLiteral("--schema=") + schema, QStringLiteral("--child=") + side,
+                                              QStringLiteral("--file=") + file});
+    child.waitForFinished(-1);
+    const QStringList figures = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char(' '));
+    if (child.exitCode() != 0 || figures.size() != 5)
+        throw Exception(QStringLiteral("report_bench: %1 on %2 failed").arg(side, schema));
+    return {figures[0].toInt(), figures[1].toDouble(), figures[2].toLong(), figures[3].toLong(), figures[4].toLong()};
+}
+
+int rowCount(const BenchServer& server, const QString& schema)
+{
+    server.connect(toAnsi(schema));
+    Query count(*dat_medium->myc_medium, {QStringLiteral("select count(*) as n from infentar")});
+    count.open();
+    const int rows = count.fieldByName(QStringLiteral("n")).asInteger();
+    count.close();
+    return rows;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList original = QCoreApplication::arguments().mid(1);
+    BenchServer server = BenchServer::fromArguments(argc, argv);
+    std::string side, file, schemas, runs = "3", htmlLimit, out = QDir::tempPath().toStdString();
+    takeFlag(argc, argv, "child", side);
+    takeFlag(argc, argv, "file", file);
+    takeFlag(argc, argv, "schemas", schemas);
+    takeFlag(argc, argv, "runs", runs);
+    takeFlag(argc, argv, "html-limit", htmlLimit);
+    takeFlag(argc, argv, "out", out);
+    try {
+        if (!side.empty())
+            return runChild(server, side, QString::fromStdString(file));
+        if (schemas.empty()) {
+            std::cerr << "report_bench needs --schemas=NAME[,NAME...]\n";
+            return 2;
+        }
+        // The children get the same server settings, one schema each.
+        QStringList serverArguments;
+        for (const QString& argument : original)
+            for (const char* flag : {"--host=", "--port=", "--user=", "--password="})
+                if (argument.startsWith(QLatin1String(flag)))
+                    serverArguments << argument;
+        std::printf("%-14s %-7s %8s %6s %9s %11s %9s %11s %11s\n", "schema", "side", "rows", "pages", "best_s",
+                    "before_KiB", "peak_KiB", "result_KiB", "own_KiB");
+        for (const QString& schema : QString::fromStdString(schemas).split(QLatin1Char(','))) {
+            const int rows = rowCount(server, schema);
+            for (const QString& side : {QStringLiteral("engine"), QStringLiteral("html")}) {
+                if (side == QLatin1String("html") && !htmlLimit.empty() && rows > std::stoi(htmlLimit))
+                    continue;
+                const QString pdf = QDir(QString::fromStdString(out)).filePath(schema + QLatin1Char('-') + side + ".pdf");
+                std::optional<Result> best;
+                for (int run = 0; run < std::stoi(runs); ++run) {
+                    const Result r = runInChild(serverArguments, schema, side, pdf);
+                    if (!best || r.seconds < best->seconds)
+                        best = r;
+                }
+                // Own: the export's growth beyond the baseline and the query's stored result.
+                std::printf("%-14s %-7s %8d %6d %9.3f %11ld %9ld %11ld %11ld\n", qPrintable(schema), qPrintable(side),
+                            rows, best->pages, best->seconds, best->beforeKib, best->peakKib, best->resultKib,
+                            best->peakKib - best->beforeKib - best->resultKib);
+                std::fflush(stdout);
+            }
+        }
+    } catch (const Exception& e) {
+        std::cerr << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,525 @@
+#include "Main_frm.h"
+
+#include "Daten_unt.h"
+#include "Db_frm.h"
+#include "Medium_db.h"
+#include "db/Script.h"
+#include "sys/Exception.h"
+#include "sys/Failure.h"
+#include "sys/SettingsFile.h"
+#include "ui/Guard.h"
+#include "ui/HeaderControl.h"
+#include "ui/HelpKey.h"
+#include "ui/HelpWindow.h"
+#include "ui/Hint.h"
+#include "ui/HintHook.h"
+#include "ui/Icons.h"
+#include "ui/Ribbon.h"
+#include "ui/StringGrid.h"
+#include "ui/WindowFacade.h"
+#include "ui/WindowSettings.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// One direction for every column of the header; the first click sorts ascending.
+bool sortDescending = true;
+
+const QString globalSuffix = QStringLiteral(". Es ist ein schwerer Ausnahmefehler aufgetreten.");
+const std::array<int32_t, 6> defaultColumnWidths = {30, 250, 150, 250, 50, 70};
+const char* const windowValues[] = {"top", "left", "width", "height"};
+
+} // namespace
+
+Tfrm_main::Tfrm_main(QWidget* owner) : QMainWindow(owner)
+{
+    setObjectName(QStringLiteral("frm_main"));
+    setWindowTitle(QStringLiteral("Archivina"));
+    setHelpContext(this, 102);
+    buildActions();
+
+    auto* client = new QWidget(this);
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    rib_main = new Ribbon(client);
+    buildRibbon();
+    hec_main = new HeaderControl(client);
+    hec_main->setSections({QStringLiteral("ID"), QStringLiteral("Titel"), QStringLiteral("Autor"),
+                           QStringLiteral("Standort"), QStringLiteral("Typ"), QStringLiteral("Kategorie")},
+                          {50, 400, 100, 100, 60, 100});
+    setHint(hec_main, QStringLiteral("Sortieren|Spaltenbreite bestimmen oder sortieren"));
+    setHelpContext(hec_main, 102);
+    strg_main = new StringGrid(6, client);
+    setHelpContext(strg_main, 102);
+    layout->addWidget(rib_main);
+    layout->addWidget(hec_main);
+    layout->addWidget(strg_main, 1);
+    setCentralWidget(client);
+    buildStatusBar();
+    resize(909, 635);
+
+    connect(hec_main, &HeaderControl::sectionClickedCaption, this,
+            [this](int, const QString& caption) { runGuarded([&] { hec_mainSectionClick(caption); }); });
+    connect(hec_main, &HeaderControl::sectionResizedByUser, this,
+            [this](int) { runGuarded([this] { hec_mainSectionResize(); }); });
+    connect(strg_main, &StringGrid::cellDoubleClicked, this, [this] { runGuarded([this] { strg_mainDblClick(); }); });
+    connect(rib_main, &Ribbon::helpButtonClicked, this, [this] { runGuarded([this] { rib_mainHelpButtonClick(); }); });
+
+    runGuarded([this] { FormCreate(); });
+}
+
+Tfrm_main::~Tfrm_main()
+{
+    // The application-wide handlers must not outlive the window they call.
+    setGlobalExceptionHandler({});
+    setHelpHandler({});
+    Script::setStatementErrorHandler({});
+    delete daten;
+}
+
+QAction* Tfrm_main::makeAction(const char* name, const char* caption, const char* hint, int picture,
+                               int helpContext, void (Tfrm_main::*handler)())
+{
+    auto* action = new QAction(archivinaIcon(picture), QString::fromUtf8(caption), this);
+    action->setObjectName(QString::fromLatin1(name));
+    setHint(action, QString::fromUtf8(hint));
+    action->setProperty("helpContext", helpContext);
+    if (handler != nullptr)
+        onTriggered(action, [this, handler] { (this->*handler)(); });
+    return action;
+}
+
+void Tfrm_main::buildActions()
+{
+    act_neu = makeAction("act_neu", "&Neu...", "Neu|Neuer Eintrag erstellen", 0, 104, &Tfrm_main::act_neuExecute);
+    act_offen = makeAction("act_offen", "&Bearbeiten...", "Bearbeiten|Eintrag bearbeiten", 2, 105,
+                           &Tfrm_main::act_offenExecute);
+    act_loeschen = makeAction("act_loeschen", "&Löschen...", "Löschen|Eintrag löschen", 1, 106,
+                              &Tfrm_main::act_loeschenExecute);
+    act_infoneu = makeAction("act_infoneu", "&Info...", "Info|Informationen über Archivina", 3, 112,
+                             &Tfrm_main::act_infoneuExecute);
+    act_hilfe = makeAction("act_hilfe", "&Hilfe", "Hilfe|Hilfe zum Programm", 4, 112, &Tfrm_main::act_hilfeExecute);
+    act_typneu = makeAction("act_typneu", "&Mediumtyp...", "Medientyp|Medientypen verwalten", 7, 103,
+                            &Tfrm_main::act_typneuExecute);
+    act_kat = makeAction("act_kat", "&Kategorie...", "Kategorie|Kategorieen verwalten", 5, 103,
+                         &Tfrm_main::act_katExecute);
+    act_stand = makeAction("act_stand", "&Standort...", "Standorte|Standorte verwalten", 6, 103,
+                           &Tfrm_main::act_standExecute);
+    act_close = makeAction("act_close", "&Archivina Schliessen", "Beenden|Archivina beenden", 8, 0,
+                           &Tfrm_main::act_closeExecute);
+    act_bank = makeAction("act_bank", "&Datenbank", "Datenbank|Datenbank verwalten", 9, 111, &Tfrm_main::act_bankExecute);
+    quick_neu = makeAction("quick_neu", "Neu", "Neu|Neues Medim anlgegen", 11, 105, &Tfrm_main::quick_neuExecute);
+    quick_berbeiten = makeAction("quick_berbeiten", "Bearbeiten", "Bearbeiten|Medium bearbeiten", 12, 105,
+                                 &Tfrm_main::quick_berbeitenExecute);
+    act_suchen = makeAction("act_suchen", "Suchen", "Suchen|Suche ein Eintrag", 13, 107, &Tfrm_main::act_suchenExecute);
+    act_quick_such = makeAction("act_quick_such", "Suchen", "Suchen|Suche einen Eintrag", 14, 107,
+                                &Tfrm_main::act_quick_suchExecute);
+    act_worte_such = makeAction("act_worte_such", "Stichwortsuche", "Stichwortsuche|Stichworte durchsuchen", 15, 108,
+                                &Tfrm_main::act_worte_suchExecute);
+    act_print = makeAction("act_print", "Drucken", "Drucken|Inventar Drucken", 16, 109, &Tfrm_main::act_printExecute);
+    act_pdf = makeAction("act_pdf", "PDF-Inventar", "Drucke PDF|Drucke ein PDF-Inventar", 17, 109,
+                         &Tfrm_main::act_pdfExecute);
+}
+
+void Tfrm_main::buildRibbon()
+{
+    rib_main->setObjectName(QStringLiteral("rib_main"));
+    rib_main->setCaption(QStringLiteral("Archivina"));
+    rib_main->setHint(QStringLiteral("Archivina bedienen"));
+    const int daten = rib_main->addTab(QStringLiteral("Daten"), QStringLiteral("rib_daten"));
+    const int extra = rib_main->addTab(QStringLiteral("Extra"), QStringLiteral("rib_extra"));
+    const int hilfe = rib_main->addTab(QStringLiteral("Hilfe"), QStringLiteral("rib_help"));
+
+    QWidget* medien = rib_main->addGroup(daten, QStringLiteral("Medien"), QStringLiteral("grp_medien"), 165);
+    rib_main->addItem(medien, act_neu, QStringLiteral("&Neu..."));
+    rib_main->addItem(medien, act_offen, QStringLiteral("&Bearbeiten..."));
+    rib_main->addItem(medien, act_loeschen, QStringLiteral("&Löschen..."));
+    rib_main->addItem(medien, act_suchen, QStringLiteral("&Suchen"));
+    QWidget* meta = rib_main->addGroup(extra, QStringLiteral("Metadaten"), QStringLiteral("grp_meta"), 101);
+    rib_main->addItem(meta, act_typneu, QStringLiteral("&Mediumtyp..."));
+    rib_main->addItem(meta, act_kat, QStringLiteral("&Kategorie..."));
+    rib_main->addItem(meta, act_stand, QStringLiteral("&Standort..."));
+    QWidget* bank = rib_main->addGroup(extra, QStringLiteral("Datenbank"), QStringLiteral("grp_bank"), 110);
+    rib_main->addItem(bank, act_worte_such, QStringLiteral("&Stichwortsuche"));
+    rib_main->addItem(bank, act_bank, QStringLiteral("&Datenbank"));
+    QWidget* drucken = rib_main->addGroup(extra, QStringLiteral("Drucken"), QStringLiteral("rib_print"), 102);
+    rib_main->addItem(drucken, act_print, QStringLiteral("&Drucken"));
+    rib_main->addItem(drucken, act_pdf, QStringLiteral("&PDF-Inventar"));
+    QWidget* help = rib_main->addGroup(hilfe, QStringLiteral("Hilfe"), QStringLiteral("grp_help"), 69);
+    rib_main->addItem(help, act_hilfe, QStringLiteral("&Hilfe"));
+    rib_main->addItem(help, act_infoneu, QStringLiteral("&Info..."));
+    rib_main->setActiveTab(hilfe);
+
+    rib_main->setApplicationButton(QStringLiteral("&Archivina Schliessen"), archivinaIcon(8),
+                                   QStringLiteral("Archivina Schliessen"));
+    QMenu* menu = rib_main->applicationMenu();
+    menu->addAction(act_bank);
+    menu->addAction(act_stand);
+    menu->addAction(act_kat);
+    menu->addAction(act_typneu);
+    menu->addSeparator();
+    menu->addAction(act_hilfe);
+    menu->addAction(QStringLiteral("&ActionClientItem0"));
+    menu->addSeparator();
+    menu->addAction(act_close);
+    rib_main->addQuickAccess(quick_neu, QStringLiteral("&Neu"));
+    rib_main->addQuickAccess(quick_berbeiten, QStringLiteral("&Bearbeiten"));
+    rib_main->addQuickAccess(act_quick_such, QStringLiteral("&Suchen"));
+}
+
+void Tfrm_main::buildStatusBar()
+{
+    stab_archivina = new QStatusBar(this);
+    stab_archivina->setObjectName(QStringLiteral("stab_archivina"));
+    stab_archivina->setSizeGripEnabled(false);
+    setHelpContext(stab_archivina, 102);
+    for (size_t i = 0; i < panels_.size(); ++i) {
+        panels_[i] = new QLabel(stab_archivina);
+        panels_[i]->setFixedWidth(i == 0 ? 300 : 200);
+        panels_[i]->setFrameShape(QFrame::StyledPanel);
+        stab_archivina->addWidget(panels_[i]);
+    }
+    setStatusBar(stab_archivina);
+    hintHook_ = new HintHook(this);
+    connect(hintHook_, &HintHook::hintChanged, this, [this](const QString& hint) { ape_mainHint(hint); });
+}
+
+QString Tfrm_main::statusPanelText(int panel) const
+{
+    return panels_.at(static_cast<size_t>(panel))->text();
+}
+
+void Tfrm_main::FormCreate()
+{
+    setGlobalExceptionHandler([this](const Exception& e) { onAppException(e); });
+    Script::setStatementErrorHandler([this](const Exception& e) { onAppException(e); });
+    daten = new Daten();
+    setHelpHandler([this](const QString& topic) { onAppHelp(topic); });
+    const QString path = fromAnsi(getSettingsFolder()) + QStringLiteral("/multimedia.dbs");
+    if (QFileInfo::exists(path)) {
+        const QStringList lines = loadLines(path).lines;
+        if (lines.size() < 4)
+            throw Exception(QStringLiteral("Listenindex überschreitet das Maximum (%1)").arg(lines.size()));
+        if (daten->db_open(toAnsi(lines[0]), toAnsi(lines[1]), toAnsi(lines[2]), toAnsi(lines[3]))) {
+            fillList();
+            panels_[1]->setText(lines[3]);
+        }
+    } else {
+        windowFacade().information(
+            this, QStringLiteral("Datenbankdaten existieren noch nicht. Legen Sie zuerst eine Datenbank an."));
+        act_bankExecute();
+    }
+}
+
+// Status tips would replace the two panels with a message; the hint hook fills panel 0 instead.
+bool Tfrm_main::event(QEvent* event)
+{
+    if (event->type() == QEvent::StatusTip)
+        return true;
+    return QMainWindow::event(event);
+}
+
+void Tfrm_main::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    runGuarded([this] { FormShow(); });
+}
+
+void Tfrm_main::FormShow()
+{
+    guarded(QStringLiteral(". App-Einstellungen können nicht rekonstruiert werden."), [this] {
+        if (daten != nullptr)
+            daten->liste_open();
+        restoreWindowSettings();
+        rib_main->setActiveTab(0);
+        applyColumnWidths();
+    });
+}
+
+void Tfrm_main::restoreWindowSettings()
+{
+    WindowSettings settings;
+    if (!settings.keyExists()) {
+        settings.createKey();
+        columnWidths = defaultColumnWidths;
+        return;
+    }
+    std::array<int32_t, 4> window{};
+    for (size_t i = 0; i < window.size(); ++i)
+        window[i] = settings.readInteger(QString::fromLatin1(windowValues[i]));
+    const QRect frame = frameGeometry();
+    move(window[1], window[0]);
+    resize(window[2] - (frame.width() - width()), window[3] - (frame.height() - height()));
+    keepOnScreen();
+    for (size_t i = 0; i < columnWidths.size(); ++i)
+        columnWidths[i] = settings.readInteger(QStringLiteral("column%1").arg(i));
+}
+
+// A stored position that lies on no screen (a monitor that is gone) moves onto the nearest one.
+void Tfrm_main::keepOnScreen()
+{
+    const QRect frame = frameGeometry();
+    if (QGuiApplication::screenAt(frame.center()) != nullptr)
+        return;
+    QScreen* nearest = QGuiApplication::primaryScreen();
+    qint64 best = -1;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QPoint d = screen->availableGeometry().center() - frame.center();
+        const qint64 distance = qint64(d.x()) * d.x() + qint64(d.y()) * d.y();
+        if (best < 0 || distance < best) {
+            best = distance;
+            nearest = screen;
+        }
+    }
+    if (nearest == nullptr)
+        return;
+    const QRect area = nearest->availableGeometry();
+    move(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - frame.width())),
+         std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height())));
+}
+
+void Tfrm_main::closeEvent(QCloseEvent* event)
+{
+    bool canClose = false;
+    runGuarded([&] { canClose = FormClose(); });
+    if (canClose)
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool Tfrm_main::FormClose()
+{
+    if (daten != nullptr) {
+        try {
+            daten->db_close();
+        } catch (const Exception& e) {
+            onAppException(e);
+            return false;
+        }
+        delete daten;
+        daten = nullptr;
+    }
+    // The window closes even when its settings cannot be stored; the failure is reported.
+    runGuarded([this] { storeWindowSettings(); });
+    HelpWindow::closeOpen();
+    return true;
+}
+
+void Tfrm_main::storeWindowSettings()
+{
+    WindowSettings settings;
+    if (!settings.keyExists())
+        return;
+    const QRect frame = frameGeometry();
+    const std::array<int32_t, 4> window = {frame.top(), frame.left(), frame.width(), frame.height()};
+    for (size_t i = 0; i < window.size(); ++i)
+        settings.writeInteger(QString::fromLatin1(windowValues[i]), window[i]);
+    for (size_t i = 0; i < columnWidths.size(); ++i) {
+        columnWidths[i] = hec_main->sectionWidth(static_cast<int>(i));
+        settings.writeInteger(QStringLiteral("column%1").arg(i), columnWidths[i]);
+    }
+}
+
+void Tfrm_main::onAppException(const Exception& e)
+{
+    windowFacade().error(this, e.message() + globalSuffix);
+}
+
+void Tfrm_main::onAppHelp(const QString& topic)
+{
+    HelpWindow::showTopic(topic);
+}
+
+void Tfrm_main::act_hilfeExecute()
+{
+    windowFacade().help(QStringLiteral("101"));
+}
+
+void Tfrm_main::rib_mainHelpButtonClick()
+{
+    windowFacade().help(QStringLiteral("102"));
+}
+
+AnsiString Tfrm_main::getSettingsFolder()
+{
+    return guarded(QStringLiteral(". Pfad konnte nicht ermittelt werden."), [] { return settingsFolder(); });
+}
+
+void Tfrm_main::fillGrid(const std::array<QStringList, 6>& lists)
+{
+    strg_main->setRowCount(static_cast<int>(lists[0].size()));
+    for (int i = 0; i < 6; ++i)
+        strg_main->setColumn(i, lists[static_cast<size_t>(i)]);
+}
+
+void Tfrm_main::fillList()
+{
+    std::array<QStringList, 6> lists;
+    if (daten == nullptr) {
+        windowFacade().error(this, QStringLiteral("DB Zugriff nicht möglich"));
+        return;
+    }
+    daten->get_mediumListe(lists[0], lists[1], lists[2], lists[3], lists[4], lists[5]);
+    fillGrid(lists);
+}
+
+void Tfrm_main::applyColumnWidths()
+{
+    for (int i = 0; i < 6; ++i)
+        hec_main->setSectionWidth(i, columnWidths[static_cast<size_t>(i)]);
+    for (int i = 0; i < 6; ++i)
+        strg_main->setGridColumnWidth(i, hec_main->sectionWidth(i) - 1);
+}
+
+void Tfrm_main::hec_mainSectionResize()
+{
+    for (int i = 0; i < 6; ++i)
+        columnWidths[static_cast<size_t>(i)] = hec_main->sectionWidth(i);
+    for (int i = 0; i < 6; ++i)
+        strg_main->setGridColumnWidth(i, hec_main->sectionWidth(i) - 1);
+}
+
+void Tfrm_main::strg_mainDblClick()
+{
+    act_offen->trigger();
+}
+
+void Tfrm_main::act_closeExecute()
+{
+    close();
+}
+
+void Tfrm_main::ape_mainHint(const QString& hint)
+{
+    panels_[0]->setText(hint);
+}
+
+void Tfrm_main::hec_mainSectionClick(const QString& caption)
+{
+    std::array<QStringList, 6> lists;
+    if (daten == nullptr) {
+        windowFacade().error(this, QStringLiteral("DB Zugriff nicht möglich"));
+        return;
+    }
+    sortDescending = !sortDescending;
+    daten->medlist_sort(lists[0], lists[1], lists[2], lists[3], lists[4], lists[5], toAnsi(caption), sortDescending);
+    fillGrid(lists);
+}
+
+void Tfrm_main::search(const QString& caption, const QString& noDataMessage,
+                       void (Daten::*find)(QStringList&, QStringList&, QStringList&, QStringList&, QStringList&,
+                                           QStringList&, AnsiString))
+{
+    std::array<QStringList, 6> lists;
+    const QString text = windowFacade().input(this, caption, QStringLiteral("Suchbegriff"), QStringLiteral("%%"));
+    const AnsiString pattern = toAnsi(text);
+    if (daten == nullptr) {
+        windowFacade().error(this, noDataMessage);
+        return;
+    }
+    (daten->*find)(lists[0], lists[1], lists[2], lists[3], lists[4], lists[5], pattern);
+    fillGrid(lists);
+}
+
+void Tfrm_main::act_suchenExecute()
+{
+    search(QStringLiteral("Suche einen Eintrag"), QStringLiteral("Die Suche ist zur Zeit nicht möglich"), &Daten::med_such);
+}
+
+void Tfrm_main::act_quick_suchExecute()
+{
+    act_suchenExecute();
+}
+
+void Tfrm_main::act_worte_suchExecute()
+{
+    search(QStringLiteral("Durchsuche die Stichworte"), QStringLiteral("Die Suche in den Stichworten ist gescheitert."),
+           &Daten::stichwort_such);
+}
+
+void Tfrm_main::act_printExecute()
+{
+    if (daten != nullptr)
+        daten->infentar_print(false);
+}
+
+void Tfrm_main::act_pdfExecute()
+{
+    if (daten != nullptr)
+        daten->infentar_print(true);
+}
+
+void Tfrm_main::act_bankExecute()
+{
+    // Without a data-access object (lost in a failed close) the window gets a new one here.
+    if (daten == nullptr)
+        daten = new Daten();
+    Tfrm_db dialog(this);
+    const QString path = fromAnsi(getSettingsFolder()) + QStringLiteral("/multimedia.dbs");
+    const bool fileExists = QFileInfo::exists(path);
+    TextLines settings;
+    if (fileExists) {
+        settings = loadLines(path);
+        // A short file is shown as far as it goes, so the user can repair it here.
+        const QStringList& l = settings.lines;
+        dialog.edt_user->setText(l.value(0));
+        dialog.edt_pwd->setText(l.value(1));
+        dialog.edt_schema->setText(l.value(3));
+        dialog.edt_server->setText(l.value(2));
+    } else {
+        windowFacade().error(this, QStringLiteral("Datenbankdatei wird nicht gefunden!"));
+    }
+    const ConnectionState before = connectionState();
+    if (windowFacade().runModal(dialog) != QDialog::Accepted) {
+        restoreConnection(before);
+        return;
+    }
+    const QStringList lines = {dialog.edt_user->text(), dialog.edt_pwd->text(), dialog.edt_server->text(),
+                               dialog.edt_schema->text()};
+    saveLines(path, lines, fileExists ? settings.encoding : TextLines::Encoding::Ansi);
+    if (fileExists)
+        daten->db_stop();
+    daten->db_open(toAnsi(lines[0]), toAnsi(lines[1]), toAnsi(lines[2]), toAnsi(lines[3]));
+    panels_[1]->setText(lines[3]);
+    fillList();
+}
+
+Tfrm_main::ConnectionState Tfrm_main::connectionState() const
+{
+    const Connection& c = *dat_medium->myc_medium;
+    return {c.connected(), {c.username(), c.password(), c.server(), c.database()}};
+}
+
+// The dialog's tests work on the live connection; a cancelled dialog puts it back as it was, so
+// that the window never writes into a schema other than the one it shows.
+void Tfrm_main::restoreConnection(const ConnectionState& before)
+{
+    if (connectionState() == before)
+        return;
+    daten->db_stop();
+    const auto& [user, password, server, schema] = before.settings;
+    if (before.connected) {
+        daten->db_open(user, password, server, schema);
+        return;
+    }
+    Connection& c = *dat_medium->myc_medium;
+    c.setUsername(user);
+    c.setPassword(password);
+    c.setServer(server);
+    c.setDatabase(schema);
+}

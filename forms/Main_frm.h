@@ -1,0 +1,126 @@
+#pragma once
+
+#include "sys/AnsiText.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <cstdint>
+
+class Daten;
+class Exception;
+class HeaderControl;
+class HintHook;
+class QAction;
+class QLabel;
+class QStatusBar;
+class Ribbon;
+class StringGrid;
+
+// The main window: the ribbon with every command, the catalogue grid under its column header
+// and the status bar. It keeps the one long-lived data-access object.
+class Tfrm_main : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Tfrm_main(QWidget* owner = nullptr);
+    ~Tfrm_main() override;
+
+    void FormCreate();
+    void FormShow();
+    // False when the window must stay open (closing the connection failed).
+    bool FormClose();
+
+    void onAppException(const Exception& e);
+    void onAppHelp(const QString& topic);
+    void act_hilfeExecute();
+    void rib_mainHelpButtonClick();
+
+    AnsiString getSettingsFolder();
+
+    void fillList();
+    void applyColumnWidths();
+    void hec_mainSectionResize();
+    void strg_mainDblClick();
+
+    void act_closeExecute();
+    void ape_mainHint(const QString& hint);
+
+    void hec_mainSectionClick(const QString& caption);
+
+    void act_suchenExecute();
+    void act_quick_suchExecute();
+    void act_worte_suchExecute();
+    void act_printExecute();
+    void act_pdfExecute();
+
+    void act_bankExecute();
+
+    void act_neuExecute();
+    void act_offenExecute();
+    void act_loeschenExecute();
+    void quick_neuExecute();
+    void quick_berbeitenExecute();
+
+    void act_katExecute();
+    void act_standExecute();
+    void act_typneuExecute();
+    void act_infoneuExecute();
+
+    QString statusPanelText(int panel) const;
+
+    HeaderControl* hec_main;
+    StringGrid* strg_main;
+    Ribbon* rib_main;
+    QStatusBar* stab_archivina;
+    QAction* act_neu;
+    QAction* act_offen;
+    QAction* act_loeschen;
+    QAction* act_infoneu;
+    QAction* act_hilfe;
+    QAction* act_typneu;
+    QAction* act_kat;
+    QAction* act_stand;
+    QAction* act_close;
+    QAction* act_bank;
+    QAction* quick_neu;
+    QAction* quick_berbeiten;
+    QAction* act_suchen;
+    QAction* act_quick_such;
+    QAction* act_worte_such;
+    QAction* act_print;
+    QAction* act_pdf;
+
+    Daten* daten = nullptr;
+    std::array<int32_t, 6> columnWidths{};
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct ConnectionState {
+        bool connected;
+        std::array<AnsiString, 4> settings;
+        bool operator==(const ConnectionState&) const = default;
+    };
+    ConnectionState connectionState() const;
+    void restoreConnection(const ConnectionState& before);
+
+    QAction* makeAction(const char* name, const char* caption, const char* hint, int picture, int helpContext,
+                        void (Tfrm_main::*handler)());
+    void buildActions();
+    void buildRibbon();
+    void buildStatusBar();
+    void fillGrid(const std::array<QStringList, 6>& lists);
+    void search(const QString& caption, const QString& noDataMessage,
+                void (Daten::*find)(QStringList&, QStringList&, QStringList&, QStringList&, QStringList&,
+                                    QStringList&, AnsiString));
+    void restoreWindowSettings();
+    void storeWindowSettings();
+    void keepOnScreen();
+
+    std::array<QLabel*, 2> panels_{};
+    HintHook* hintHook_ = nullptr;
+    bool shown_ = false;
+};

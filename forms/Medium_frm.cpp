@@ -1,0 +1,396 @@
+#include "Medium_frm.h"
+
+#include "Daten_unt.h"
+#include "sys/Exception.h"
+#include "ui/Guard.h"
+#include "ui/HelpKey.h"
+#include "ui/Hint.h"
+#include "ui/WindowFacade.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+// Windows' standard colour of an inactive caption, which marks the key field as not editable.
+const QColor inactiveCaption(191, 205, 219);
+
+template <class W>
+W* named(W* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// Appends the names as items and leaves no item selected. The items are the code's doing, not
+// the user's: no change handler runs.
+void loadItems(QComboBox& combo, const AnsiStringList& names)
+{
+    const QSignalBlocker quiet(combo);
+    for (const AnsiString& name : names)
+        combo.addItem(fromAnsi(name));
+    combo.setCurrentIndex(-1);
+}
+
+} // namespace
+
+Tfrm_medium::Tfrm_medium(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("frm_medium"));
+    setWindowTitle(QStringLiteral("Medium eingeben"));
+    setHelpContext(this, 104);
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPixelSize(11);
+    setFont(tahoma);
+    setFixedSize(638, 536);
+
+    tab_medium = named(new QTabWidget(this), "tab_medium");
+    tab_medium->setGeometry(0, 0, 638, 489);
+    setHelpContext(tab_medium, 105);
+    buildMediumTab();
+    buildBeschreibTab();
+    buildAusleiTab();
+    buildButtons();
+    setTabOrders();
+    tab_medium->setCurrentIndex(0);
+
+    connect(qApp, &QApplication::focusChanged, this, &Tfrm_medium::focusChanged);
+    runGuarded([this] { FormCreate(); });
+}
+
+// The application's focus signal must not reach the members after they are gone: the base
+// classes move the focus while they tear down the controls.
+Tfrm_medium::~Tfrm_medium()
+{
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
+
+QLineEdit* Tfrm_medium::labelledEdit(QWidget* page, const QString& label, const QRect& place)
+{
+    auto* caption = new QLabel(label, page);
+    caption->setGeometry(place.left(), place.top() - 16, place.width(), 14);
+    auto* edit = new QLineEdit(page);
+    edit->setGeometry(place);
+    caption->setBuddy(edit);
+    return edit;
+}
+
+QComboBox* Tfrm_medium::comboBox(QWidget* page, const QRect& place, Handler onChange)
+{
+    auto* combo = new QComboBox(page);
+    combo->setEditable(true);
+    // The items run parallel to a key list: neither the control nor the Enter key may add or
+    // reorder them.
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setGeometry(place);
+    auto changed = [this, onChange] { runGuarded([this, onChange] { (this->*onChange)(); }); };
+    connect(combo, &QComboBox::currentIndexChanged, this, changed);
+    connect(combo, &QComboBox::editTextChanged, this, changed);
+    return combo;
+}
+
+QPushButton* Tfrm_medium::addButton(QWidget* page, const QRect& place, const QString& hint, Handler onClick)
+{
+    auto* button = new QPushButton(page);
+    button->setGeometry(place);
+    button->setIcon(QIcon(QStringLiteral(":/icons/return-key.svg")));
+    button->setIconSize(QSize(31, 31));
+    button->setAutoDefault(false);
+    setHint(button, hint);
+    onClicked(button, [this, onClick] { (this->*onClick)(); });
+    return button;
+}
+
+void Tfrm_medium::buildMediumTab()
+{
+    tab_titel = named(new QWidget, "tab_titel");
+    setHelpContext(tab_titel, 105);
+    tab_medium->addTab(tab_titel, QStringLiteral("Medium"));
+    QWidget* page = tab_titel;
+
+    edt_pk = named(new QLineEdit(page), "edt_pk");
+    edt_pk->setGeometry(3, 16, 70, 21);
+    edt_pk->setReadOnly(true);
+    QPalette greyed = edt_pk->palette();
+    greyed.setColor(QPalette::Base, inactiveCaption);
+    edt_pk->setPalette(greyed);
+
+    edt_name = named(labelledEdit(page, QStringLiteral("Titel"), QRect(3, 56, 622, 21)), "edt_name");
+    setHelpKeyword(edt_name, QStringLiteral("Titel eingeben"));
+    edt_autor = named(labelledEdit(page, QStringLiteral("Autor"), QRect(3, 104, 622, 21)), "edt_autor");
+    setHelpKeyword(edt_autor, QStringLiteral("Autor erfassen"));
+
+    lbl_standort = named(new QLabel(QStringLiteral("Standort"), page), "lbl_standort");
+    lbl_standort->move(3, 136);
+    cbo_standort = named(comboBox(page, QRect(3, 155, 326, 21), &Tfrm_medium::cbo_standortChange), "cbo_standort");
+    lbl_standort->setBuddy(cbo_standort);
+    setHint(cbo_standort, QStringLiteral("Standort"));
+    btn_eingabe_ort = named(addButton(page, QRect(335, 144, 34, 34), QStringLiteral("Standort|Speichert einen neuen Standort"),
+                                      &Tfrm_medium::btn_eingabe_ortClick),
+                            "btn_eingabe_ort");
+
+    edt_jahr = named(labelledEdit(page, QStringLiteral("Jahr"), QRect(3, 200, 238, 21)), "edt_jahr");
+    setHelpKeyword(edt_jahr, QStringLiteral("Jahrzahl"));
+    edt_isbn = named(labelledEdit(page, QStringLiteral("ISBN-Nummer"), QRect(336, 200, 289, 21)), "edt_isbn");
+    setHint(edt_isbn, QStringLiteral("ISBN|ISBN-Nummer eingeben"));
+
+    lbl_typ = named(new QLabel(QStringLiteral("Typ"), page), "lbl_typ");
+    lbl_typ->move(3, 227);
+    cbo_typ = named(comboBox(page, QRect(3, 246, 238, 21), &Tfrm_medium::cbo_typChange), "cbo_typ");
+    lbl_typ->setBuddy(cbo_typ);
+    btn_eingabe_typ = named(addButton(page, QRect(247, 240, 34, 33), QStringLiteral("Typ|Medientyp auswählen"),
+                                      &Tfrm_medium::btn_eingabe_typClick),
+                            "btn_eingabe_typ");
+
+    lbl_kategorie = named(new QLabel(QStringLiteral("Kategorie"), page), "lbl_kategorie");
+    lbl_kategorie->move(336, 227);
+    cbo_kategorie = named(comboBox(page, QRect(336, 246, 250, 21), &Tfrm_medium::cbo_kategorieChange), "cbo_kategorie");
+    lbl_kategorie->setBuddy(cbo_kategorie);
+    btn_eingabe_kat = named(addButton(page, QRect(592, 238, 33, 35), QStringLiteral("Kategorie|Kategorie auswählen"),
+                                      &Tfrm_medium::btn_eingabe_katClick),
+                            "btn_eingabe_kat");
+
+    lbl_stichwor = named(new QLabel(QStringLiteral("Stichworte"), page), "lbl_stichwor");
+    lbl_stichwor->move(3, 288);
+    mem_stichwort = named(new QPlainTextEdit(page), "mem_stichwort");
+    mem_stichwort->setGeometry(3, 307, 614, 134);
+    mem_stichwort->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    mem_stichwort->setTabChangesFocus(true);
+    lbl_stichwor->setBuddy(mem_stichwort);
+    setHint(mem_stichwort, QStringLiteral("Suchbegriffe eingeben"));
+
+    exitHandlers_ = {{edt_name, &Tfrm_medium::edt_nameExit},
+                     {edt_autor, &Tfrm_medium::edt_autorExit},
+                     {edt_jahr, &Tfrm_medium::edt_jahrExit},
+                     {mem_stichwort, &Tfrm_medium::mem_stichwortExit}};
+}
+
+void Tfrm_medium::buildBeschreibTab()
+{
+    tab_beschrieb = named(new QWidget, "tab_beschrieb");
+    tab_medium->addTab(tab_beschrieb, QStringLiteral("Beschreibung"));
+    mem_beschrieb = named(new QPlainTextEdit(tab_beschrieb), "mem_beschrieb");
+    auto* fill = new QVBoxLayout(tab_beschrieb);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(mem_beschrieb);
+    mem_beschrieb->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    mem_beschrieb->setTabChangesFocus(true);
+    setHint(mem_beschrieb, QStringLiteral("Archivina Beschreiben"));
+    setHelpContext(mem_beschrieb, 105);
+    connect(mem_beschrieb, &QPlainTextEdit::textChanged, this,
+            [this] { runGuarded([this] { mem_beschriebChange(); }); });
+}
+
+void Tfrm_medium::buildButtons()
+{
+    auto button = [this](const char* name, const QString& caption, QStyle::StandardPixmap picture, int left,
+                         const QString& hint) {
+        auto* b = named(new QPushButton(style()->standardIcon(picture), caption, this), name);
+        b->setGeometry(left, 503, 80, 25);
+        b->setAutoDefault(false);
+        setHint(b, hint);
+        return b;
+    };
+    btn_ok = button("btn_ok", QStringLiteral("OK"), QStyle::SP_DialogOkButton, 369, QStringLiteral("OK"));
+    btn_cansle = button("btn_cansle", QStringLiteral("Abbrechen"), QStyle::SP_DialogCancelButton, 455,
+                        QStringLiteral("Abbrechen"));
+    btn_help = button("btn_help", QStringLiteral("&Hilfe"), QStyle::SP_DialogHelpButton, 541, QStringLiteral("Hilfe"));
+    btn_ok->setDefault(true);
+    connect(btn_ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btn_cansle, &QPushButton::clicked, this, &QDialog::reject);
+    onClicked(btn_help, [this] { requestHelp(btn_help); });
+}
+
+void Tfrm_medium::setTabOrders()
+{
+    QWidget* const chain[] = {btn_ok, btn_cansle, btn_help, tab_medium,
+                              edt_pk, edt_name, edt_autor, edt_jahr, mem_stichwort, cbo_standort, btn_eingabe_ort,
+                              cbo_typ, cbo_kategorie, btn_eingabe_typ, btn_eingabe_kat, edt_isbn,
+                              mem_beschrieb,
+                              edt_auslei, dat_datum, edt_tage, dat_ende, btn_quitung, btn_heute, btn_drei, btn_sechs,
+                              neun};
+    for (size_t i = 1; i < std::size(chain); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+}
+
+void Tfrm_medium::FormCreate()
+{
+    auto daten = std::make_unique<Daten>();
+    try {
+        loadItems(*cbo_typ, daten->get_typ(typ_pks));
+        loadItems(*cbo_kategorie, daten->get_kategorie(kategorie_pks));
+        loadItems(*cbo_standort, daten->get_standort(standort_pks));
+    } catch (const Exception& e) {
+        daten.reset();
+        windowFacade().error(this, e.message() + QStringLiteral(". Comboboxen können nicht aufgebaut werden."));
+    }
+}
+
+void Tfrm_medium::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        runGuarded([this] { FormShow(); });
+}
+
+void Tfrm_medium::FormShow()
+{
+    edt_name->setFocus();
+    medium_changed = false;
+    stichwort_changed = false;
+    leihe_changed = false;
+    dat_datum->setDate(QDate::currentDate());
+}
+
+void Tfrm_medium::prepareNew()
+{
+    edt_auslei->setReadOnly(true);
+    dat_datum->setEnabled(false);
+    edt_tage->setReadOnly(true);
+    dat_ende->setEnabled(false);
+    cbo_typ->setCurrentIndex(0);
+    cbo_kategorie->setCurrentIndex(0);
+    cbo_standort->setCurrentIndex(0);
+    edt_name->clear();
+    edt_autor->clear();
+    edt_jahr->clear();
+    mem_beschrieb->clear();
+    mem_stichwort->clear();
+    tab_medium->setCurrentIndex(0);
+}
+
+void Tfrm_medium::clearFields()
+{
+    edt_name->clear();
+    edt_autor->clear();
+    edt_jahr->clear();
+    mem_beschrieb->clear();
+    mem_stichwort->clear();
+    tab_medium->setCurrentIndex(0);
+}
+
+// Only moves between two controls of this window count: not the window being activated, left
+// or closed, nor a drop-down list or calendar opening, which are windows of their own.
+void Tfrm_medium::focusChanged(QWidget* old, QWidget* now)
+{
+    if (old == nullptr || now == nullptr || old->window() != this || now->window() != this)
+        return;
+    auto within = [](const QWidget* control, const QWidget* w) { return control == w || control->isAncestorOf(w); };
+    for (const auto& [control, handler] : exitHandlers_) {
+        if (within(control, old) && !within(control, now))
+            runGuarded([this, handler = handler] { (this->*handler)(); });
+    }
+    for (const auto& [control, handler] : enterHandlers_) {
+        if (within(control, now) && !within(control, old))
+            runGuarded([this, handler = handler] { (this->*handler)(); });
+    }
+}
+
+void Tfrm_medium::edt_nameExit()
+{
+    medium_changed = true;
+}
+
+void Tfrm_medium::edt_autorExit()
+{
+    medium_changed = true;
+}
+
+void Tfrm_medium::edt_jahrExit()
+{
+    medium_changed = true;
+}
+
+void Tfrm_medium::cbo_standortChange()
+{
+    medium_changed = true;
+}
+
+void Tfrm_medium::cbo_typChange()
+{
+    medium_changed = true;
+}
+
+void Tfrm_medium::cbo_kategorieChange()
+{
+    medium_changed = true;
+}
+
+void Tfrm_medium::mem_beschriebChange()
+{
+    medium_changed = true;
+}
+
+void Tfrm_medium::mem_stichwortExit()
+{
+    stichwort_changed = true;
+}
+
+void Tfrm_medium::edt_ausleiEnter()
+{
+    leihe_changed = true;
+}
+
+void Tfrm_medium::dat_datumEnter()
+{
+    leihe_changed = true;
+}
+
+void Tfrm_medium::btn_eingabe_ortClick()
+{
+    addLookupEntry(cbo_standort, standort_pks, &Daten::standort_in, &Daten::get_standort,
+                   QStringLiteral("Standort wurde erfolgreich angefügt"));
+}
+
+void Tfrm_medium::btn_eingabe_typClick()
+{
+    addLookupEntry(cbo_typ, typ_pks, &Daten::typ_in, &Daten::get_typ, QStringLiteral("Mediumtyp wurde erfolgreich angefügt"));
+}
+
+void Tfrm_medium::btn_eingabe_katClick()
+{
+    addLookupEntry(cbo_kategorie, kategorie_pks, &Daten::kategorie_in, &Daten::get_kategorie,
+                   QStringLiteral("Kategorie wurde erfolgreich angefügt"));
+}
+
+// Stores the combo box's text as a new lookup row, reloads items and keys together and selects
+// the last item equal to the text (the first item when none is). Sets no change flag.
+void Tfrm_medium::addLookupEntry(QComboBox* combo, std::vector<int32_t>& keys, const Insert& insert,
+                                 const Read& read, const QString& notice)
+{
+    auto daten = std::make_unique<Daten>();
+    const AnsiString entry = toAnsi(combo->currentText());
+    const int32_t key = insert(*daten, entry);
+    daten->db_stop();
+    daten->db_start();
+    if (key <= 0)
+        return;
+    {
+        const QSignalBlocker quiet(combo);
+        combo->clear();
+        combo->clearEditText();
+        keys.clear();
+        const AnsiStringList names = read(*daten, keys);
+        loadItems(*combo, names);
+        int position = 0;
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (names[i] == entry)
+                position = static_cast<int>(i);
+        }
+        combo->setEditText(fromAnsi(entry));
+        combo->setCurrentIndex(position);
+    }
+    windowFacade().information(this, notice);
+}

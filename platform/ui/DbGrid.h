@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QTableView>
+
+#include <set>
+
+class DataSource;
+class DbGridModel;
+
+// A data-aware grid: one column per column of the data source's table, titled with the column
+// names, one line per row. A cell is edited in place and the first keystroke puts the row into
+// edit state; moving to another row posts the row being edited, and the grid's current row
+// follows the table's. While the data source is
+// disabled or the table closed the grid shows no data. A table operation that fails (the
+// server refusing a row, say) goes to the global handler and the row stays as it was.
+class DbGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DbGrid(DataSource& source, QWidget* parent = nullptr);
+    ~DbGrid() override;
+
+    DataSource& dataSource() const { return source_; }
+
+    // Keeps a column of the table hidden from now on, whatever the grid shows later: QTableView's
+    // own hiding is forgotten each time the columns are built anew.
+    void hideColumn(int column);
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void follow();
+    void showCurrentRow();
+
+    DataSource& source_;
+    DbGridModel* model_;
+    std::set<int> hiddenColumns_;
+    int tableObserver_;
+    int sourceObserver_;
+};

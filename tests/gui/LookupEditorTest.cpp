@@ -1,0 +1,427 @@
+#include "GuiTest.h"
+#include "Info_frm.h"
+#include "LookupEditor.h"
+#include "Main_frm.h"
+
+#include "ui/DbGrid.h"
+#include "ui/DbNavigator.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+
+namespace {
+
+const QString globalSuffix = QStringLiteral(". Es ist ein schwerer Ausnahmefehler aufgetreten.");
+
+// What tells the three editors apart, as far as the tests look.
+struct EditorCase {
+    const char* className;
+    const char* caption;
+    QSize size;
+    QAction* Tfrm_main::*command;
+    std::unique_ptr<Table> Tdat_medium::*table;
+    std::unique_ptr<DataSource> Tdat_medium::*source;
+    std::string tableName;
+    std::string key;
+    std::string name;
+    bool nameMayBeNull;
+    const char* openSuffix;
+};
+
+const EditorCase editors[] = {
+    {"Tdlg_kategorie", "Kategorien", {409, 675}, &Tfrm_main::act_kat, &Tdat_medium::myt_kategorie,
+     &Tdat_medium::myds_kategorie, "kategorie", "kategorie_pk", "name", false,
+     " .Tabelle Kategorie kann nicht geöffnet werden"},
+    {"Tfrm_standort", "Standorte verwalten", {296, 702}, &Tfrm_main::act_stand, &Tdat_medium::myt_standort,
+     &Tdat_medium::myds_standort, "standort", "standort_pk", "ort", true, " .Tabelle Ort kann nicht geöffnet werden"},
+    {"Tdlg_typ", "Medientypen", {358, 655}, &Tfrm_main::act_typneu, &Tdat_medium::myt_typ, &Tdat_medium::myds_typ,
+     "mediumtyp", "mediumtyp_pk", "typ", true, " .Tabelle Typ kann nicht geöffnet werden"},
+};
+
+// The texts the grid shows in its one visible column, top to bottom.
+QStringList shownNames(const DbGrid& grid)
+{
+    QStringList names;
+    const QAbstractItemModel& model = *grid.model();
+    for (int row = 0; row < model.rowCount(); ++row)
+        names << model.data(model.index(row, 1)).toString();
+    return names;
+}
+
+// Sets a cell as a finished cell editor does.
+void enter(DbGrid& grid, int row, const QString& text)
+{
+    grid.model()->setData(grid.model()->index(row, 1), text);
+}
+
+// Types text key by key; QTest's own typing knows only ASCII.
+void type(QWidget& target, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, &target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// Opens the cell editor of a grid cell and types a new text over the old one.
+void typeIntoCell(DbGrid& grid, int row, const QString& text)
+{
+    const QModelIndex cell = grid.model()->index(row, 1);
+    grid.setCurrentIndex(cell);
+    grid.edit(cell);
+    auto* cellEditor = qobject_cast<QLineEdit*>(grid.indexWidget(cell));
+    ASSERT_NE(cellEditor, nullptr);
+    cellEditor->selectAll();
+    type(*cellEditor, text);
+}
+
+} // namespace
+
+class LookupEditorTest : public GuiTest {
+protected:
+    void SetUp() override
+    {
+        GuiTest::SetUp();
+        const TestServer& s = TestServer::get();
+        writeSettings({QString::fromStdString(s.user), QString::fromStdString(s.password),
+                       QString::fromStdString(s.host), QString::fromStdString(schema)});
+    }
+
+    // Chooses the editor's command; `user` plays the user while the dialog is up, who then
+    // closes it with its close button.
+    void runEditor(Tfrm_main& window, const EditorCase& editor, const std::function<void(LookupEditor&)>& user)
+    {
+        bool shown = false;
+        facade->dialogScripts.push_back([&](QDialog& dialog) {
+            shown = true;
+            auto& lookup = dynamic_cast<LookupEditor&>(dialog);
+            user(lookup);
+            lookup.closeButton()->click();
+            return int(QDialog::Rejected);
+        });
+        (window.*editor.command)->trigger();
+        EXPECT_TRUE(shown) << editor.className;
+    }
+
+    std::string nameOf(const EditorCase& editor, int key)
+    {
+        return str(scalar("SELECT " + editor.name + " FROM " + editor.tableName + " WHERE " + editor.key + " = "
+                          + std::to_string(key)));
+    }
+    void addNames(const EditorCase& editor, const std::string& values)
+    {
+        exec("INSERT INTO " + editor.tableName + " (" + editor.name + ") VALUES " + values);
+    }
+    Table& table(const EditorCase& editor) { return *(dat_medium->*editor.table); }
+    DataSource& source(const EditorCase& editor) { return *(dat_medium->*editor.source); }
+};
+
+TEST_F(LookupEditorTest, EachEditorOpenedTwiceShowsOnlyTheNamesAndEndsWithTheTableClosedAndANewConnection)
+{
+    Tfrm_main window;
+    for (const EditorCase& editor : editors) {
+        addNames(editor, "('Roman'), ('Sachbuch')");
+        for (int opening = 1; opening <= 2; ++opening) {
+            SCOPED_TRACE(std::string(editor.className) + " opening " + std::to_string(opening));
+            const std::string connectionBefore = str(scalarOnProgram("SELECT CONNECTION_ID()"));
+            runEditor(window, editor, [&](LookupEditor& dialog) {
+                EXPECT_STREQ(dialog.metaObject()->className(), editor.className);
+                EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(editor.caption));
+                EXPECT_EQ(dialog.size(), editor.size);
+                EXPECT_TRUE(source(editor).enabled());
+                const DbGrid& grid = *dialog.grid();
+                ASSERT_EQ(grid.model()->columnCount(), 2);
+                EXPECT_TRUE(grid.isColumnHidden(0));
+                EXPECT_FALSE(grid.isColumnHidden(1));
+                EXPECT_EQ(grid.model()->headerData(1, Qt::Horizontal), QString::fromStdString(editor.name));
+                EXPECT_EQ(shownNames(grid), (QStringList{"Roman", "Sachbuch"}));
+                dialog.helpButton()->click();
+            });
+            EXPECT_FALSE(table(editor).active());
+            EXPECT_FALSE(source(editor).enabled());
+            EXPECT_NE(str(scalarOnProgram("SELECT CONNECTION_ID()")), connectionBefore);
+        }
+    }
+    EXPECT_EQ(facade->helpTopics, QStringList(6, QStringLiteral("103")));
+    EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
+}
+
+TEST_F(LookupEditorTest, ATypedNameIsStoredWhenTheUserMovesToAnotherRow)
+{
+    Tfrm_main window;
+    for (const EditorCase& editor : editors) {
+        SCOPED_TRACE(editor.className);
+        addNames(editor, "('Roman'), ('Sachbuch')");
+        runEditor(window, editor, [&](LookupEditor& dialog) {
+            DbGrid& grid = *dialog.grid();
+            typeIntoCell(grid, 0, QStringLiteral("Lyrik \u00FCber M\u00FCnchen"));
+            EXPECT_EQ(table(editor).state(), Table::State::Edit) << "typing starts the edit";
+            EXPECT_EQ(nameOf(editor, 1), "Roman");
+            grid.setCurrentIndex(grid.model()->index(1, 1));
+            EXPECT_EQ(table(editor).currentRow(), 1);
+            EXPECT_EQ(table(editor).state(), Table::State::Browse);
+        });
+        EXPECT_EQ(nameOf(editor, 1), "Lyrik \xFC" "ber M\xFC" "nchen");
+        EXPECT_EQ(nameOf(editor, 2), "Sachbuch");
+    }
+}
+
+TEST_F(LookupEditorTest, InsertAndPostStoresANewRowUnderTheServersKey)
+{
+    Tfrm_main window;
+    for (const EditorCase& editor : editors) {
+        SCOPED_TRACE(editor.className);
+        addNames(editor, "('Roman'), ('Sachbuch')");
+        exec("DELETE FROM " + editor.tableName + " WHERE " + editor.key + " = 2");
+        runEditor(window, editor, [&](LookupEditor& dialog) {
+            DbNavigator& navigator = *dialog.navigator();
+            EXPECT_FALSE(navigator.button(DbNavigator::Post)->isEnabled());
+            navigator.button(DbNavigator::Insert)->click();
+            EXPECT_TRUE(navigator.button(DbNavigator::Post)->isEnabled());
+            const int row = table(editor).currentRow();
+            EXPECT_EQ(dialog.grid()->currentIndex().row(), row);
+            enter(*dialog.grid(), row, QStringLiteral("Krimi"));
+            navigator.button(DbNavigator::Post)->click();
+            EXPECT_FALSE(navigator.button(DbNavigator::Post)->isEnabled());
+            EXPECT_EQ(table(editor).value(row, 0), AnsiString("3")) << "the auto-increment key, not max + 1";
+        });
+        EXPECT_EQ(nameOf(editor, 3), "Krimi");
+        EXPECT_EQ(count(editor.tableName), 2);
+    }
+    EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
+}
+
+TEST_F(LookupEditorTest, AnEmptyNameIsRefusedForACategoryOnlyAndTheRowStaysBeingInserted)
+{
+    Tfrm_main window;
+    for (const EditorCase& editor : editors) {
+        SCOPED_TRACE(editor.className);
+        facade->boxes.clear();
+        runEditor(window, editor, [&](LookupEditor& dialog) {
+            dialog.navigator()->button(DbNavigator::Insert)->click();
+            dialog.navigator()->button(DbNavigator::Post)->click();
+            const Table::State expected = editor.nameMayBeNull ? Table::State::Browse : Table::State::Insert;
+            EXPECT_EQ(table(editor).state(), expected);
+            EXPECT_EQ(dialog.grid()->model()->rowCount(), 1);
+        });
+        if (editor.nameMayBeNull) {
+            EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
+            EXPECT_EQ(nameOf(editor, 1), "NULL");
+        } else {
+            ASSERT_EQ(facade->boxes.size(), 1u);
+            EXPECT_EQ(facade->boxes[0].kind, QStringLiteral("error"));
+            EXPECT_TRUE(facade->boxes[0].text.endsWith(globalSuffix)) << facade->boxes[0].text.toStdString();
+            EXPECT_EQ(count(editor.tableName), 0);
+        }
+    }
+}
+
+TEST_F(LookupEditorTest, AChangeNotYetPostedIsLostWhenTheDialogCloses)
+{
+    Tfrm_main window;
+    for (const EditorCase& editor : editors) {
+        SCOPED_TRACE(editor.className);
+        addNames(editor, "('Roman')");
+        facade->dialogScripts.push_back([&](QDialog& dialog) {
+            auto& lookup = dynamic_cast<LookupEditor&>(dialog);
+            enter(*lookup.grid(), 0, QStringLiteral("verworfen"));
+            EXPECT_EQ(table(editor).state(), Table::State::Edit);
+            lookup.closeButton()->click();
+            EXPECT_FALSE(table(editor).active()) << "closing the dialog closes the table";
+            return int(QDialog::Rejected);
+        });
+        (window.*editor.command)->trigger();
+        EXPECT_EQ(nameOf(editor, 1), "Roman");
+    }
+}
+
+TEST_F(LookupEditorTest, DeletingAnEntryAMediumUsesShowsTheRefusalAndTheRowStays)
+{
+    addMedium("Zauberberg", addLookups());
+    Tfrm_main window;
+    for (const EditorCase& editor : editors) {
+        SCOPED_TRACE(editor.className);
+        facade->boxes.clear();
+        facade->confirmAnswers = {true};
+        runEditor(window, editor, [&](LookupEditor& dialog) {
+            dialog.navigator()->button(DbNavigator::Delete)->click();
+            EXPECT_EQ(shownNames(*dialog.grid()).size(), 1);
+        });
+        ASSERT_EQ(facade->boxes.size(), 2u) << boxTexts().join('\n').toStdString();
+        EXPECT_EQ(boxTexts()[0], QStringLiteral("confirm:Datensatz löschen?"));
+        EXPECT_TRUE(facade->boxes[1].text.contains(QStringLiteral("foreign key constraint fails")))
+            << facade->boxes[1].text.toStdString();
+        EXPECT_TRUE(facade->boxes[1].text.endsWith(globalSuffix));
+        EXPECT_EQ(count(editor.tableName), 1);
+    }
+}
+
+TEST_F(LookupEditorTest, DeleteAsksFirstAndOnlyYesDeletes)
+{
+    Tfrm_main window;
+    for (const EditorCase& editor : editors) {
+        SCOPED_TRACE(editor.className);
+        addNames(editor, "('Roman'), ('Sachbuch')");
+        facade->confirmAnswers = {false, true};
+        runEditor(window, editor, [&](LookupEditor& dialog) {
+            QToolButton& remove = *dialog.navigator()->button(DbNavigator::Delete);
+            remove.click();
+            EXPECT_EQ(shownNames(*dialog.grid()), (QStringList{"Roman", "Sachbuch"}));
+            remove.click();
+            EXPECT_EQ(shownNames(*dialog.grid()), QStringList{"Sachbuch"});
+        });
+        EXPECT_EQ(count(editor.tableName), 1);
+        EXPECT_EQ(nameOf(editor, 2), "Sachbuch");
+    }
+    EXPECT_EQ(facade->boxes.size(), 6u);
+}
+
+TEST_F(LookupEditorTest, RefreshShowsRowsOfOtherWritersAndKeepsTheCurrentRow)
+{
+    const EditorCase& editor = editors[0];
+    addNames(editor, "('A'), ('B'), ('C')");
+    Tfrm_main window;
+    runEditor(window, editor, [&](LookupEditor& dialog) {
+        DbNavigator& navigator = *dialog.navigator();
+        navigator.button(DbNavigator::Next)->click();
+        exec("INSERT INTO kategorie (name) VALUES ('D')");
+        exec("UPDATE kategorie SET name = 'b' WHERE kategorie_pk = 2");
+        navigator.button(DbNavigator::Refresh)->click();
+        EXPECT_EQ(shownNames(*dialog.grid()), (QStringList{"A", "b", "C", "D"}));
+        EXPECT_EQ(table(editor).currentRow(), 1);
+        EXPECT_EQ(dialog.grid()->currentIndex().row(), 1);
+        navigator.button(DbNavigator::Last)->click();
+        EXPECT_FALSE(navigator.button(DbNavigator::Next)->isEnabled());
+        EXPECT_TRUE(navigator.button(DbNavigator::First)->isEnabled());
+    });
+}
+
+TEST_F(LookupEditorTest, EscapeInTheGridCancelsTheChangeAndLeavesTheDialogOpen)
+{
+    const EditorCase& editor = editors[1];
+    addNames(editor, "('Keller')");
+    Tfrm_main window;
+    runEditor(window, editor, [&](LookupEditor& dialog) {
+        dialog.show();
+        enter(*dialog.grid(), 0, QStringLiteral("Dachboden"));
+        QTest::keyClick(dialog.grid(), Qt::Key_Escape);
+        EXPECT_EQ(table(editor).state(), Table::State::Browse);
+        EXPECT_EQ(shownNames(*dialog.grid()), QStringList{"Keller"});
+        QTest::keyClick(dialog.grid(), Qt::Key_Escape);
+        EXPECT_TRUE(dialog.isVisible());
+    });
+    EXPECT_EQ(nameOf(editor, 1), "Keller");
+}
+
+TEST_F(LookupEditorTest, AnUnreachableServerShowsTwoBoxesAndNoDialog)
+{
+    Tfrm_main window;
+    for (const EditorCase& editor : editors) {
+        SCOPED_TRACE(editor.className);
+        facade->boxes.clear();
+        dat_medium->myc_medium->setPassword("falsch");
+        facade->dialogScripts.push_back([](QDialog&) {
+            ADD_FAILURE() << "the dialog was shown";
+            return int(QDialog::Rejected);
+        });
+        (window.*editor.command)->trigger();
+        facade->dialogScripts.clear();
+        ASSERT_EQ(facade->boxes.size(), 2u) << boxTexts().join('\n').toStdString();
+        EXPECT_TRUE(facade->boxes[0].text.contains(QStringLiteral("Access denied")));
+        EXPECT_TRUE(facade->boxes[0].text.endsWith(QStringLiteral("(using password: YES)") + globalSuffix))
+            << facade->boxes[0].text.toStdString();
+        EXPECT_TRUE(facade->boxes[1].text.endsWith(QString::fromUtf8(editor.openSuffix) + globalSuffix))
+            << facade->boxes[1].text.toStdString();
+        EXPECT_FALSE(table(editor).active());
+        dat_medium->myc_medium->setPassword(TestServer::get().password);
+    }
+}
+
+TEST_F(LookupEditorTest, WithoutADataAccessObjectTheCommandsDoNothing)
+{
+    Tfrm_main window;
+    delete window.daten;
+    window.daten = nullptr;
+    facade->dialogScripts.push_back([](QDialog&) {
+        ADD_FAILURE() << "a dialog was shown";
+        return int(QDialog::Rejected);
+    });
+    for (const EditorCase& editor : editors) {
+        (window.*editor.command)->trigger();
+        EXPECT_FALSE(table(editor).active()) << editor.className;
+    }
+    EXPECT_EQ(facade->dialogScripts.size(), 1u);
+    EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
+}
+
+TEST_F(LookupEditorTest, TheAboutBoxNeedsNoDatabaseAndStaysOpenWhenTheLinkIsClicked)
+{
+    QFile::remove(settingsPath());
+    daten.db_stop();
+    Tfrm_main window;
+    facade->boxes.clear();
+    bool shown = false;
+    facade->dialogScripts.push_back([&](QDialog& dialog) {
+        shown = true;
+        auto& info = dynamic_cast<Tfrm_info&>(dialog);
+        EXPECT_EQ(info.windowTitle(), QStringLiteral("Info zu Archivina"));
+        EXPECT_EQ(info.minimumSize(), QSize(490, 325));
+        EXPECT_EQ(info.maximumSize(), QSize(490, 325));
+        EXPECT_EQ(info.img_info->pixmap().size(), QSize(142, 142));
+        EXPECT_EQ(info.lbl_info->text(), QStringLiteral("Verwaltet die Multimediabibliothek eines Privathaushaltes."));
+        EXPECT_EQ(info.lbl_linkinfo->text(), QStringLiteral("Weitere Informationen :"));
+        info.show();
+        QTest::mouseClick(info.lll_info, Qt::LeftButton, {}, QPoint(4, info.lll_info->height() / 2));
+        EXPECT_EQ(facade->openedLinks, QStringList{"https://www.kornadyne.de"});
+        EXPECT_TRUE(info.isVisible());
+        QTest::keyClick(&info, Qt::Key_Escape);
+        EXPECT_TRUE(info.isVisible()) << "Escape closes only a dialog with a cancel button";
+        QTest::keyClick(&info, Qt::Key_Return);
+        EXPECT_FALSE(info.isVisible());
+        return info.result();
+    });
+    window.act_infoneu->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(dat_medium->myc_medium->connected());
+    EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
+}
+
+TEST_F(LookupEditorTest, ClickingPostStoresTheTextStillInTheCellEditor)
+{
+    const EditorCase& editor = editors[2];
+    addNames(editor, "('Buch')");
+    Tfrm_main window;
+    runEditor(window, editor, [&](LookupEditor& dialog) {
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        typeIntoCell(*dialog.grid(), 0, QStringLiteral("Hörbuch"));
+        QTest::mouseClick(dialog.navigator()->button(DbNavigator::Post), Qt::LeftButton);
+        EXPECT_EQ(table(editor).state(), Table::State::Browse);
+    });
+    EXPECT_EQ(nameOf(editor, 1), "H\xF6" "rbuch");
+}
+
+TEST_F(LookupEditorTest, MovingAwayFromARowTheServerRefusesKeepsTheGridOnIt)
+{
+    const EditorCase& editor = editors[0];
+    addNames(editor, "('Roman')");
+    Tfrm_main window;
+    runEditor(window, editor, [&](LookupEditor& dialog) {
+        DbGrid& grid = *dialog.grid();
+        dialog.navigator()->button(DbNavigator::Insert)->click();
+        ASSERT_EQ(grid.model()->rowCount(), 2);
+        grid.setCurrentIndex(grid.model()->index(1, 1));
+        EXPECT_EQ(table(editor).state(), Table::State::Insert);
+        EXPECT_EQ(table(editor).currentRow(), 0);
+        EXPECT_EQ(grid.currentIndex().row(), 0);
+    });
+    ASSERT_EQ(facade->boxes.size(), 1u);
+    EXPECT_TRUE(facade->boxes[0].text.endsWith(globalSuffix)) << facade->boxes[0].text.toStdString();
+    EXPECT_EQ(count(editor.tableName), 1);
+}

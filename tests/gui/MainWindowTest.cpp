@@ -1,0 +1,327 @@
+#include "Db_frm.h"
+#include "GuiTest.h"
+#include "Main_frm.h"
+
+#include "sys/Exception.h"
+#include "ui/Guard.h"
+#include "ui/HeaderControl.h"
+#include "ui/HelpKey.h"
+#include "ui/Ribbon.h"
+#include "ui/StringGrid.h"
+#include "ui/WindowSettings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace {
+
+const QString globalSuffix = QStringLiteral(". Es ist ein schwerer Ausnahmefehler aufgetreten.");
+
+QStringList column(const StringGrid& grid, int c)
+{
+    QStringList values;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        values << grid.cell(c, r);
+    return values;
+}
+
+} // namespace
+
+class MainWindowTest : public GuiTest {
+protected:
+    QStringList settingsLines(const std::string& schemaName)
+    {
+        const TestServer& s = TestServer::get();
+        return {QString::fromStdString(s.user), QString::fromStdString(s.password), QString::fromStdString(s.host),
+                QString::fromStdString(schemaName)};
+    }
+    // A catalogue of three media, stored out of title order.
+    void addCatalogue()
+    {
+        const Lookups l = addLookups();
+        addMedium("Zauberberg", l);
+        addMedium("Abendland", l);
+        addMedium("M\xFCnchen", l);
+    }
+    // The dialog script of a user who fills in the fields, tests and confirms.
+    std::function<int(QDialog&)> fillTestAndConfirm(const QStringList& lines, int result)
+    {
+        return [lines, result](QDialog& dialog) {
+            auto& db = dynamic_cast<Tfrm_db&>(dialog);
+            EXPECT_FALSE(db.btn_ok->isEnabled()) << "OK waits for a test";
+            db.edt_user->setText(lines[0]);
+            db.edt_pwd->setText(lines[1]);
+            db.edt_server->setText(lines[2]);
+            db.edt_schema->setText(lines[3]);
+            db.btn_test->click();
+            EXPECT_TRUE(db.btn_ok->isEnabled()) << db.mem_db->toPlainText().toStdString();
+            return result;
+        };
+    }
+};
+
+TEST_F(MainWindowTest, FirstStartAsksForTheConnectionCreatesTheSchemaAndWritesTheFile)
+{
+    daten.db_stop();
+    const std::string fresh = schema + "_neu";
+    const QStringList lines = settingsLines(fresh);
+    facade->confirmAnswers = {true};
+    facade->dialogScripts.push_back(fillTestAndConfirm(lines, QDialog::Accepted));
+
+    Tfrm_main window;
+    EXPECT_EQ(boxTexts(), (QStringList{
+        "information:Datenbankdaten existieren noch nicht. Legen Sie zuerst eine Datenbank an.",
+        "error:Datenbankdatei wird nicht gefunden!",
+        "confirm:Datanbank existiert nicht, soll sie angelegt werden?"}));
+    QFile file(settingsPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+    EXPECT_EQ(std::filesystem::status(settingsPath().toStdString()).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_TRUE(daten.schema_exist(fresh));
+    EXPECT_EQ(dat_medium->myc_medium->database(), fresh);
+    EXPECT_EQ(window.statusPanelText(1), QString::fromStdString(fresh));
+    EXPECT_EQ(window.strg_main->rowCount(), 1);
+
+    window.show();
+    EXPECT_TRUE(WindowSettings().keyExists());
+    EXPECT_EQ(window.rib_main->activeTab(), 0);
+    const int expected[] = {30, 250, 150, 250, 50, 70};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(window.hec_main->sectionWidth(i), expected[i]);
+        EXPECT_EQ(window.strg_main->gridColumnWidth(i), expected[i] - 1);
+    }
+    window.close();
+    EXPECT_EQ(WindowSettings().readInteger("column1"), 250);
+    exec("DROP DATABASE `" + fresh + "`");
+}
+
+TEST_F(MainWindowTest, ARestartConnectsFillsTheGridAndRestoresTheWindow)
+{
+    addCatalogue();
+    writeSettings(settingsLines(schema));
+    WindowSettings stored;
+    stored.createKey();
+    const std::pair<const char*, int> values[] = {{"top", 40}, {"left", 50}, {"width", 800}, {"height", 500},
+                                                  {"column0", 40}, {"column1", 300}, {"column2", 120},
+                                                  {"column3", 90}, {"column4", 60}, {"column5", 80}};
+    for (const auto& [name, value] : values)
+        stored.writeInteger(name, value);
+    daten.db_stop();
+
+    Tfrm_main window;
+    window.show();
+    EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
+    EXPECT_EQ(column(*window.strg_main, 1), (QStringList{"Abendland", QStringLiteral("München"), "Zauberberg"}));
+    EXPECT_EQ(column(*window.strg_main, 0), (QStringList{"2", "3", "1"}));
+    EXPECT_EQ(window.statusPanelText(1), QString::fromStdString(schema));
+    EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(50, 40));
+    EXPECT_EQ(window.frameGeometry().size(), QSize(800, 500));
+    EXPECT_EQ(window.hec_main->sectionWidth(1), 300);
+    EXPECT_EQ(window.strg_main->gridColumnWidth(1), 299);
+
+    window.hec_main->resizeSection(2, 200);
+    window.close();
+    EXPECT_EQ(WindowSettings().readInteger("column2"), 200);
+}
+
+TEST_F(MainWindowTest, AWindowPlacedOffEveryScreenComesBack)
+{
+    writeSettings(settingsLines(schema));
+    WindowSettings stored;
+    for (const auto& [name, value] : std::initializer_list<std::pair<const char*, int>>{
+             {"top", -5000}, {"left", 90000}, {"width", 600}, {"height", 400}, {"column0", 1}, {"column1", 1},
+             {"column2", 1}, {"column3", 1}, {"column4", 1}, {"column5", 1}})
+        stored.writeInteger(name, value);
+    Tfrm_main window;
+    window.show();
+    EXPECT_NE(QGuiApplication::screenAt(window.frameGeometry().center()), nullptr);
+}
+
+TEST_F(MainWindowTest, AnUnreachableServerAtStartShowsBothBoxesAndTheWindow)
+{
+    QStringList lines = settingsLines(schema);
+    lines[1] = QStringLiteral("falsch");
+    writeSettings(lines);
+    daten.db_stop();
+
+    Tfrm_main window;
+    window.show();
+    ASSERT_EQ(facade->boxes.size(), 2u) << boxTexts().join('\n').toStdString();
+    EXPECT_TRUE(facade->boxes[0].text.endsWith(
+        QStringLiteral(". Datenbankverbindung kann nicht geöffnet werden") + globalSuffix));
+    EXPECT_TRUE(facade->boxes[1].text.endsWith(QStringLiteral(". Liste kann nicht geöffnet werden"
+                                                              ". App-Einstellungen können nicht rekonstruiert werden.")
+                                               + globalSuffix));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.statusPanelText(1), QString());
+    EXPECT_FALSE(WindowSettings().keyExists());
+}
+
+TEST_F(MainWindowTest, AShortSettingsFileIsReportedAndCanBeRepairedInTheDialog)
+{
+    writeSettings(settingsLines(schema).mid(0, 3));
+    Tfrm_main window;
+    EXPECT_EQ(boxTexts(), QStringList{"error:Listenindex überschreitet das Maximum (3)" + globalSuffix});
+    facade->dialogScripts.push_back([](QDialog& dialog) {
+        auto& db = dynamic_cast<Tfrm_db&>(dialog);
+        EXPECT_EQ(db.edt_server->text(), QStringLiteral("127.0.0.1"));
+        EXPECT_EQ(db.edt_schema->text(), QString());
+        return int(QDialog::Rejected);
+    });
+    window.act_bank->trigger();
+    EXPECT_TRUE(facade->dialogScripts.empty());
+}
+
+TEST_F(MainWindowTest, HeaderClicksAlternateTheDirectionAcrossColumns)
+{
+    addCatalogue();
+    exec("UPDATE medium SET autor = CONCAT('A', medium_pk)");
+    writeSettings(settingsLines(schema));
+    Tfrm_main window;
+    emit window.hec_main->sectionClickedCaption(1, QStringLiteral("Titel"));
+    EXPECT_EQ(column(*window.strg_main, 1), (QStringList{"Abendland", QStringLiteral("München"), "Zauberberg"}));
+    emit window.hec_main->sectionClickedCaption(1, QStringLiteral("Titel"));
+    EXPECT_EQ(column(*window.strg_main, 1), (QStringList{"Zauberberg", QStringLiteral("München"), "Abendland"}));
+    emit window.hec_main->sectionClickedCaption(2, QStringLiteral("Autor"));
+    EXPECT_EQ(column(*window.strg_main, 2), (QStringList{"A1", "A2", "A3"}));
+    emit window.hec_main->sectionClickedCaption(0, QStringLiteral("ID"));
+    EXPECT_EQ(column(*window.strg_main, 0), (QStringList{"3", "2", "1"}));
+    EXPECT_TRUE(facade->boxes.empty());
+}
+
+TEST_F(MainWindowTest, SearchesFillTheGridCancelSearchesEverything)
+{
+    addCatalogue();
+    exec("INSERT INTO stichwort VALUES (1, 'Berg'), (1, 'Bergwelt'), (3, 'Stadt')");
+    writeSettings(settingsLines(schema));
+    Tfrm_main window;
+
+    facade->inputAnswers = {QStringLiteral("Z%")};
+    window.act_suchen->trigger();
+    EXPECT_EQ(column(*window.strg_main, 1), QStringList{"Zauberberg"});
+    facade->inputAnswers = {std::nullopt};
+    window.act_quick_such->trigger();
+    EXPECT_EQ(window.strg_main->rowCount(), 3);
+    facade->inputAnswers = {QStringLiteral("O'Brien")};
+    window.act_suchen->trigger();
+    EXPECT_EQ(column(*window.strg_main, 1), QStringList{""});
+    facade->inputAnswers = {QStringLiteral("Berg%")};
+    window.act_worte_such->trigger();
+    EXPECT_EQ(column(*window.strg_main, 1), QStringList{"Zauberberg"});
+    facade->inputAnswers = {std::nullopt};
+    window.act_worte_such->trigger();
+    EXPECT_EQ(window.strg_main->rowCount(), 2);
+
+    EXPECT_EQ(boxTexts(), (QStringList{"input:Suche einen Eintrag|Suchbegriff|%%", "input:Suche einen Eintrag|Suchbegriff|%%",
+                                       "input:Suche einen Eintrag|Suchbegriff|%%",
+                                       "input:Durchsuche die Stichworte|Suchbegriff|%%",
+                                       "input:Durchsuche die Stichworte|Suchbegriff|%%"}));
+}
+
+TEST_F(MainWindowTest, TheGlobalHandlerShowsThreeKindsOfFailure)
+{
+    writeSettings(settingsLines(schema));
+    Tfrm_main window;
+    runGuarded([] { throw Exception(QStringLiteral("Kaputt")); });
+    runGuarded([] { throw EAbort(); });
+    runGuarded([] { throw std::out_of_range("vector"); });
+    EXPECT_EQ(boxTexts(), (QStringList{"error:Kaputt" + globalSuffix, "error:Externe Exception EEFFACE" + globalSuffix}));
+}
+
+TEST_F(MainWindowTest, HelpRequestsAskForTheirTopics)
+{
+    writeSettings(settingsLines(schema));
+    Tfrm_main window;
+    window.show();
+    HelpKey helpKey;
+    qApp->installEventFilter(&helpKey);
+    window.act_hilfe->trigger();
+    window.rib_main->helpButton()->click();
+    window.strg_main->setFocus();
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(window.strg_main, &f1);
+    qApp->removeEventFilter(&helpKey);
+    EXPECT_EQ(facade->helpTopics, (QStringList{"101", "102", "102"}));
+}
+
+TEST_F(MainWindowTest, TheRibbonHoldsItsTabsGroupsItemsAndHints)
+{
+    writeSettings(settingsLines(schema));
+    Tfrm_main window;
+    Ribbon& ribbon = *window.rib_main;
+    QStringList layout;
+    for (int tab = 0; tab < ribbon.tabCount(); ++tab) {
+        for (QWidget* group : ribbon.groups(tab)) {
+            QStringList items;
+            for (QToolButton* item : ribbon.items(group))
+                items << item->text() + QLatin1Char('=') + item->toolTip() + QLatin1Char('/')
+                             + item->defaultAction()->statusTip();
+            layout << ribbon.tabTitle(tab) + QLatin1Char('>') + ribbon.groupCaption(group) + QLatin1Char(':')
+                          + items.join(QLatin1Char(','));
+        }
+    }
+    EXPECT_EQ(layout, (QStringList{
+        "Daten>Medien:&Neu...=Neu/Neuer Eintrag erstellen,&Bearbeiten...=Bearbeiten/Eintrag bearbeiten,"
+        "&Löschen...=Löschen/Eintrag löschen,&Suchen=Suchen/Suche ein Eintrag",
+        "Extra>Metadaten:&Mediumtyp...=Medientyp/Medientypen verwalten,&Kategorie...=Kategorie/Kategorieen verwalten,"
+        "&Standort...=Standorte/Standorte verwalten",
+        "Extra>Datenbank:&Stichwortsuche=Stichwortsuche/Stichworte durchsuchen,&Datenbank=Datenbank/Datenbank verwalten",
+        "Extra>Drucken:&Drucken=Drucken/Inventar Drucken,&PDF-Inventar=Drucke PDF/Drucke ein PDF-Inventar",
+        "Hilfe>Hilfe:&Hilfe=Hilfe/Hilfe zum Programm,&Info...=Info/Informationen über Archivina"}));
+    EXPECT_EQ(window.act_suchen->text(), QStringLiteral("Suchen")) << "the action keeps its own caption";
+    EXPECT_EQ(ribbon.activeTab(), 2) << "the stored tab until the window is shown";
+
+    QStringList menu;
+    for (QAction* entry : ribbon.applicationMenu()->actions())
+        menu << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
+    EXPECT_EQ(menu, (QStringList{"&Datenbank", "&Standort...", "&Kategorie...", "&Mediumtyp...", "-", "&Hilfe",
+                                 "&ActionClientItem0", "-", "&Archivina Schliessen"}));
+    QStringList quick;
+    for (QToolButton* button : ribbon.quickAccessButtons())
+        quick << button->toolTip() + QLatin1Char('/') + button->defaultAction()->statusTip();
+    EXPECT_EQ(quick, (QStringList{"Neu/Neues Medim anlgegen", "Bearbeiten/Medium bearbeiten",
+                                  "Suchen/Suche einen Eintrag"}));
+    for (QAction* action : window.findChildren<QAction*>()) {
+        if (action->objectName().startsWith("act_") || action->objectName().startsWith("quick_")) {
+            EXPECT_FALSE(action->icon().isNull()) << action->objectName().toStdString();
+        }
+    }
+}
+
+TEST_F(MainWindowTest, TheStatusBarShowsTheLongHint)
+{
+    writeSettings(settingsLines(schema));
+    Tfrm_main window;
+    window.ape_mainHint(QStringLiteral("Spaltenbreite bestimmen oder sortieren"));
+    EXPECT_EQ(window.statusPanelText(0), QStringLiteral("Spaltenbreite bestimmen oder sortieren"));
+}
+
+TEST_F(MainWindowTest, CancellingTheDialogAfterATestRestoresTheConnection)
+{
+    writeSettings(settingsLines(schema));
+    Tfrm_main window;
+    const std::string other = schema + "_x";
+    facade->confirmAnswers = {true};
+    facade->dialogScripts.push_back(fillTestAndConfirm(settingsLines(other), QDialog::Rejected));
+    window.act_bank->trigger();
+    EXPECT_TRUE(daten.schema_exist(other)) << "the test created it";
+    const Connection& c = *dat_medium->myc_medium;
+    EXPECT_TRUE(c.connected());
+    EXPECT_EQ(c.database(), schema);
+    EXPECT_EQ(*scalarOnProgram("SELECT DATABASE()"), schema);
+    QFile file(settingsPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().endsWith(QByteArray::fromStdString(schema + "\r\n")));
+    exec("DROP DATABASE `" + other + "`");
+}
