@@ -19,11 +19,10 @@ constexpr double firstRowTop = margin + 6 + 14;
 constexpr double rowHeight = 12;
 constexpr double footerTop = 297 - margin - 6;
 
-// The scripted façade with a printer whose dialog prints to a file, as a user would choose
-// "print to file", and with a record of what the PDF options dialog was preset to.
+// The scripted façade with a record of the dialogs shown, of what the PDF options dialog was
+// preset to, and a progress window the user may cancel.
 class ReportFacade : public ScriptedFacade {
 public:
-    std::deque<std::optional<QString>> printFiles;  // nullopt: Cancel
     QStringList presetTitles;
     int printDialogs = 0;
     int saveDialogs = 0;
@@ -32,16 +31,10 @@ public:
     int progressMaximum = -1;
     int progressValue = -1;
 
-    bool choosePrinter(QWidget*, QPrinter& printer) override
+    bool choosePrinter(QWidget* parent, QPrinter& printer) override
     {
         ++printDialogs;
-        if (printFiles.empty() || !printFiles.front()) {
-            printFiles.clear();
-            return false;
-        }
-        printer.setOutputFileName(*printFiles.front());
-        printFiles.pop_front();
-        return true;
+        return ScriptedFacade::choosePrinter(parent, printer);
     }
     std::optional<QString> pdfTitle(QWidget* parent, const QString& preset) override
     {

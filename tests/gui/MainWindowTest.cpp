@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -324,4 +325,31 @@ TEST_F(MainWindowTest, CancellingTheDialogAfterATestRestoresTheConnection)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().endsWith(QByteArray::fromStdString(schema + "\r\n")));
     exec("DROP DATABASE `" + other + "`");
+}
+
+TEST_F(MainWindowTest, PrintAndPdfCommandsWriteTheWholeInventory)
+{
+    addCatalogue();
+    writeSettings(settingsLines(schema));
+    Tfrm_main window;
+    facade->inputAnswers = {QStringLiteral("Z%")};
+    window.act_suchen->trigger();
+    ASSERT_EQ(window.strg_main->rowCount(), 1);
+
+    const QString pdf = home.path() + QStringLiteral("/inventar.pdf");
+    const QString printed = home.path() + QStringLiteral("/gedruckt.pdf");
+    facade->pdfTitleAnswers = {QStringLiteral("Infentar")};
+    facade->saveAnswers = {pdf};
+    window.act_pdf->trigger();
+    facade->printFiles = {printed};
+    window.act_print->trigger();
+    EXPECT_TRUE(facade->boxes.size() == 1) << boxTexts().join('\n').toStdString();
+    for (const QString& file : {pdf, printed}) {
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+        ASSERT_TRUE(text.waitForFinished());
+        const QString content = QString::fromUtf8(text.readAllStandardOutput());
+        for (const QString& title : {QStringLiteral("Abendland"), QStringLiteral("München"), QStringLiteral("Zauberberg")})
+            EXPECT_TRUE(content.contains(title)) << file.toStdString() << ": " << title.toStdString();
+    }
 }

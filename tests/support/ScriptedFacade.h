@@ -3,6 +3,7 @@
 #include "ui/WindowFacade.h"
 
 #include <QDialog>
+#include <QPrinter>
 #include <QStringList>
 
 #include <deque>
@@ -28,7 +29,7 @@ public:
     std::deque<bool> confirmAnswers;
     std::deque<std::optional<QString>> inputAnswers;  // nullopt: Cancel
     std::deque<std::function<int(QDialog&)>> dialogScripts;
-    std::deque<bool> printerAnswers;
+    std::deque<std::optional<QString>> printFiles;  // the printer prints to this file; nullopt: Cancel
     std::deque<std::optional<QString>> pdfTitleAnswers;
     std::deque<std::optional<QString>> saveAnswers;
     int progressShown = 0;
@@ -55,7 +56,13 @@ public:
     }
     void openLink(const QString& url) override { openedLinks << url; }
     void help(const QString& topic) override { helpTopics << topic; }
-    bool choosePrinter(QWidget*, QPrinter&) override { return take(printerAnswers, false); }
+    bool choosePrinter(QWidget*, QPrinter& printer) override
+    {
+        const std::optional<QString> file = take(printFiles, std::optional<QString>());
+        if (file)
+            printer.setOutputFileName(*file);
+        return file.has_value();
+    }
     std::optional<QString> pdfTitle(QWidget*, const QString&) override
     {
         return take(pdfTitleAnswers, std::optional<QString>());
