@@ -14,6 +14,7 @@
 // statement the program sent to DIR/<n>.sql, one line "name<TAB>file" per operation on standard
 // output, so the command-line client can run the very same text.
 #include "BenchServer.h"
+#include "ProcessMemory.h"
 
 #include "Daten_unt.h"
 #include "Medium_db.h"
@@ -98,24 +99,6 @@ void writeStatements(const std::vector<Case>& all, const std::string& dir)
     }
 }
 
-// Peak resident memory of this process since the last reset, in KiB.
-long peakKib()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("VmHWM:"))
-            return std::stol(line.substr(6));
-    return -1;
-}
-
-// Lets each operation report its own peak (Linux resets VmHWM on "5"). Heap the allocator kept
-// from the operation before is given back first, so it does not count again.
-void resetPeak()
-{
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 double lowest(const std::vector<double>& values)
 {
     return *std::min_element(values.begin(), values.end());
@@ -141,7 +124,7 @@ void timeCase(benchmark::State& state, const Case& c)
         state.ResumeTiming();
     }
     state.counters["rows"] = static_cast<double>(rows);
-    state.counters["peak_rss_kib"] = static_cast<double>(peakKib());
+    state.counters["peak_rss_kib"] = static_cast<double>(statusKib("VmHWM"));
 }
 
 qsizetype characters(const Lists& l)

@@ -10,6 +10,7 @@
 // it whole) and what remains as the export's own growth. The HTML side is skipped above
 // --html-limit rows (default: no limit).
 #include "BenchServer.h"
+#include "ProcessMemory.h"
 
 #include "Daten_unt.h"
 #include "Medium_db.h"
@@ -58,16 +59,6 @@ public:
 private:
     QString file_;
 };
-
-// Resident memory of this process from /proc/self/status, in KiB: "VmRSS" now, "VmHWM" at peak.
-long statusKib(const std::string& key)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with(key + ":"))
-            return std::stol(line.substr(key.size() + 1));
-    return -1;
-}
 
 int exportWithEngine(const QString& file)
 {

@@ -213,6 +213,7 @@ void Tfrm_main::FormCreate()
             throw Exception(QStringLiteral("Listenindex überschreitet das Maximum (%1)").arg(lines.size()));
         if (daten->db_open(toAnsi(lines[0]), toAnsi(lines[1]), toAnsi(lines[2]), toAnsi(lines[3]))) {
             fillList();
+            listJustRead_ = true;
             panels_[1]->setText(lines[3]);
         }
     } else {
@@ -242,7 +243,9 @@ void Tfrm_main::showEvent(QShowEvent* event)
 void Tfrm_main::FormShow()
 {
     guarded(QStringLiteral(". App-Einstellungen können nicht rekonstruiert werden."), [this] {
-        if (daten != nullptr)
+        // Right after creation read the whole list, opening it again would only make the server
+        // run the statement once more for a result that nobody reads.
+        if (daten != nullptr && !listJustRead_)
             daten->liste_open();
         restoreWindowSettings();
         rib_main->setActiveTab(0);

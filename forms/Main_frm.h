@@ -123,4 +123,5 @@ private:
     std::array<QLabel*, 2> panels_{};
     HintHook* hintHook_ = nullptr;
     bool shown_ = false;
+    bool listJustRead_ = false;  // creation filled the grid from the list query
 };

@@ -27,9 +27,10 @@ int messageBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, boo
 {
     QMessageBox box(icon, QApplication::applicationDisplayName(), text, QMessageBox::NoButton, parent);
     if (question) {
-        box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+        // Yes is the default, as in the boxes the program's users know; Escape answers No.
+        QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
         QPushButton* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
-        box.setDefaultButton(no);
+        box.setDefaultButton(yes);
         box.setEscapeButton(no);
     } else {
         box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
