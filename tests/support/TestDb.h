@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Daten_unt.h"
+#include "FailureOf.h"
 #include "Medium_db.h"
 #include "sys/Exception.h"
 
@@ -20,18 +21,6 @@ struct TestServer {
 };
 
 using SqlRow = std::vector<std::optional<std::string>>;
-
-// The message of the Exception a call raises, or "<no failure>".
-template <class F>
-QString failureOf(F&& call)
-{
-    try {
-        call();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return QStringLiteral("<no failure>");
-}
 
 // A column value as text, NULL as "NULL".
 inline std::string str(const std::optional<std::string>& value)

@@ -1,24 +1,11 @@
 #include "Daten_unt.h"
+#include "FailureOf.h"
 #include "Medium_unt.h"
 #include "sys/Exception.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-
-namespace {
-
-QString refusal(const std::function<void()>& set)
-{
-    try {
-        set();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return {};
-}
-
-} // namespace
 
 TEST(MediumRecord, Defaults)
 {
@@ -58,7 +45,7 @@ TEST(MediumRecord, TextSettersAcceptTheirLimitAndRefuseOneByteMore)
         const AnsiString atLimit = "\xFC" + AnsiString(c.limit - 1, 'a');
         c.set(r, atLimit);
         EXPECT_EQ(c.get(r), atLimit) << c.field;
-        EXPECT_EQ(refusal([&] { c.set(r, atLimit + "\xE4"); }), QString::fromUtf8(c.message)) << c.field;
+        EXPECT_EQ(failureOf([&] { c.set(r, atLimit + "\xE4"); }), QString::fromUtf8(c.message)) << c.field;
         EXPECT_EQ(c.get(r), atLimit) << c.field << ": a refused value leaves the field";
         c.set(r, "");
         EXPECT_EQ(c.get(r), "") << c.field;
@@ -83,7 +70,7 @@ TEST(MediumRecord, KeySettersAcceptOnlyPositiveKeys)
         c.set(r, 1);
         EXPECT_EQ(c.get(r), 1);
         for (int32_t bad : {0, -1, INT32_MIN}) {
-            EXPECT_EQ(refusal([&] { c.set(r, bad); }), QString::fromUtf8(c.message)) << bad;
+            EXPECT_EQ(failureOf([&] { c.set(r, bad); }), QString::fromUtf8(c.message)) << bad;
             EXPECT_EQ(c.get(r), 1);
         }
         c.set(r, INT32_MAX);
@@ -95,9 +82,9 @@ TEST(MediumRecord, LendingDateMustLieAfterTheFirstOfJanuary1900)
 {
     const QString message = QStringLiteral("Datum liegt zu weit in der Vergangenheit");
     MediumRecord r;
-    EXPECT_EQ(refusal([&] { r.setDatum(DateTime(2.0)); }), message);
-    EXPECT_EQ(refusal([&] { r.setDatum(DateTime(0.0)); }), message);
-    EXPECT_EQ(refusal([&] { r.setDatum(DateTime(-1.0)); }), message);
+    EXPECT_EQ(failureOf([&] { r.setDatum(DateTime(2.0)); }), message);
+    EXPECT_EQ(failureOf([&] { r.setDatum(DateTime(0.0)); }), message);
+    EXPECT_EQ(failureOf([&] { r.setDatum(DateTime(-1.0)); }), message);
     EXPECT_EQ(r.getDatum().value(), 36526.0);
     r.setDatum(DateTime(2.5));
     EXPECT_EQ(r.getDatum().value(), 2.5);

@@ -1,3 +1,4 @@
+#include "FailureOf.h"
 #include "sys/Exception.h"
 #include "sys/SettingsFile.h"
 
@@ -36,15 +37,6 @@ protected:
         return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("(missing)");
     }
 
-    static QString failureOf(const std::function<void()>& action)
-    {
-        try {
-            action();
-        } catch (const Exception& e) {
-            return e.message();
-        }
-        return QStringLiteral("(nothing thrown)");
-    }
 
     QTemporaryDir folder;
 };

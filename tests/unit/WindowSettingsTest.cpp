@@ -1,3 +1,4 @@
+#include "FailureOf.h"
 #include "sys/Exception.h"
 #include "ui/WindowSettings.h"
 
@@ -19,15 +20,6 @@ protected:
 
     QString iniPath() const { return folder.filePath(QStringLiteral("kornadyne/multimedia.ini")); }
 
-    static QString failureOf(const std::function<void()>& action)
-    {
-        try {
-            action();
-        } catch (const Exception& e) {
-            return e.message();
-        }
-        return QStringLiteral("(nothing thrown)");
-    }
 
     QTemporaryDir folder;
 };
