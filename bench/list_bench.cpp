@@ -83,8 +83,7 @@ std::vector<Case> cases(const AnsiString& titlePattern, const AnsiString& keywor
 std::string sentStatement(const Query& query)
 {
     Connection& c = *dat_medium->myc_medium;
-    return query.params().bind(sqlBytes(query.sql()),
-                               [&](std::string_view text) { return c.quote(text); });
+    return query.params().bind([&](std::string_view text) { return c.quote(text); });
 }
 
 void writeStatements(const std::vector<Case>& all, const std::string& dir)

@@ -1,17 +1,15 @@
 #include "Daten_unt.h"
 
 #include "Medium_db.h"
+#include "db/SqlScan.h"
 #include "sys/Exception.h"
 #include "sys/Failure.h"
 
 namespace {
 
-// A schema name as an identifier: between backquotes, a backquote inside doubled.
 QString quotedSchema(const AnsiString& schema)
 {
-    QString name = fromAnsi(schema);
-    name.replace(QLatin1Char('`'), QStringLiteral("``"));
-    return QLatin1Char('`') + name + QLatin1Char('`');
+    return fromAnsi(quotedIdentifier(schema));
 }
 
 // Reads the current row before testing for the end, so an empty table gives one entry:

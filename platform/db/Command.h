@@ -21,6 +21,5 @@ public:
 private:
     Connection& connection_;
     QStringList sql_;
-    std::string sqlBytes_;
     Params params_;
 };

@@ -37,41 +37,38 @@ std::string Param::literal(const std::function<std::string(std::string_view)>& q
     return std::visit(Visitor{quote}, value_);
 }
 
-std::vector<Params::Place> Params::places(const std::string& sql) const
-{
-    std::vector<Place> found;
-    const std::vector<SqlRegion> regions = scanSql(sql);
-    for (size_t i = 0; i + 1 < sql.size(); ++i) {
-        if (regions[i] != SqlRegion::Code || sql[i] != ':')
-            continue;
-        if ((i > 0 && sql[i - 1] == ':') || !isNameByte(sql[i + 1]))
-            continue;
-        size_t end = i + 1;
-        while (end < sql.size() && isNameByte(sql[end]) && regions[end] == SqlRegion::Code)
-            ++end;
-        const QString name = QString::fromLatin1(sql.data() + i + 1, static_cast<int>(end - i - 1));
-        const Param* param = find(name);
-        found.push_back({i, end, param ? static_cast<size_t>(param - params_.data()) : params_.size()});
-        i = end - 1;
-    }
-    return found;
-}
-
-void Params::parse(const std::string& sql)
+void Params::parse(std::string sql)
 {
     std::vector<Param> previous = std::move(params_);
     params_.clear();
-    for (const Place& place : places(sql)) {
-        const QString name = QString::fromLatin1(sql.data() + place.begin + 1,
-                                                 static_cast<int>(place.end - place.begin - 1));
-        if (find(name) != nullptr)
+    places_.clear();
+    sql_ = std::move(sql);
+    const std::vector<SqlRegion> regions = scanSql(sql_);
+    for (size_t i = 0; i + 1 < sql_.size(); ++i) {
+        if (regions[i] != SqlRegion::Code || sql_[i] != ':')
             continue;
-        Param param(name);
-        for (const Param& old : previous)
-            if (old.name().compare(name, Qt::CaseInsensitive) == 0)
-                param = old;
-        params_.push_back(std::move(param));
+        if ((i > 0 && sql_[i - 1] == ':') || !isNameByte(sql_[i + 1]))
+            continue;
+        size_t end = i + 1;
+        while (end < sql_.size() && isNameByte(sql_[end]) && regions[end] == SqlRegion::Code)
+            ++end;
+        places_.push_back({i, end, paramIndex(QString::fromLatin1(sql_.data() + i + 1, static_cast<int>(end - i - 1)),
+                                              previous)});
+        i = end - 1;
     }
+}
+
+// The index of the named parameter, made when the name first appears (keeping an earlier value).
+size_t Params::paramIndex(const QString& name, const std::vector<Param>& previous)
+{
+    if (const Param* param = find(name))
+        return static_cast<size_t>(param - params_.data());
+    Param param(name);
+    for (const Param& old : previous)
+        if (old.name().compare(name, Qt::CaseInsensitive) == 0)
+            param = old;
+    params_.push_back(std::move(param));
+    return params_.size() - 1;
 }
 
 const Param* Params::find(const QString& name) const
@@ -89,18 +86,17 @@ Param& Params::byName(const QString& name)
     throw Exception(QStringLiteral("Parameter '%1' nicht gefunden").arg(name));
 }
 
-std::string Params::bind(const std::string& sql,
-                         const std::function<std::string(std::string_view)>& quote) const
+std::string Params::bind(const std::function<std::string(std::string_view)>& quote) const
 {
     std::string bound;
-    bound.reserve(sql.size() + 64);
+    bound.reserve(sql_.size() + 64);
     size_t copied = 0;
-    for (const Place& place : places(sql)) {
-        bound.append(sql, copied, place.begin - copied);
-        bound += params_.at(place.param).literal(quote);
+    for (const Place& place : places_) {
+        bound.append(sql_, copied, place.begin - copied);
+        bound += params_[place.param].literal(quote);
         copied = place.end;
     }
-    bound.append(sql, copied, std::string::npos);
+    bound.append(sql_, copied, std::string::npos);
     return bound;
 }
 

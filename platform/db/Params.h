@@ -38,19 +38,18 @@ private:
     std::variant<std::monostate, int32_t, Text, DateTime> value_;
 };
 
-// The parameters of one statement, in the order of their first appearance. Places that name
-// the same parameter share its one value.
+// A statement and its parameters, in the order of their first appearance. Places that name
+// the same parameter share its one value. The text is scanned once, when it is set.
 class Params {
 public:
-    // Re-reads the names from a new text; values of names that stay are kept.
-    void parse(const std::string& sql);
+    // Takes a new text and reads its names; values of names that stay are kept.
+    void parse(std::string sql);
     Param& byName(const QString& name);
     int count() const { return static_cast<int>(params_.size()); }
     const Param& at(int index) const { return params_.at(static_cast<size_t>(index)); }
 
     // The statement with every parameter place replaced by its value's literal.
-    std::string bind(const std::string& sql,
-                     const std::function<std::string(std::string_view)>& quote) const;
+    std::string bind(const std::function<std::string(std::string_view)>& quote) const;
 
 private:
     struct Place {
@@ -58,8 +57,10 @@ private:
         size_t end;
         size_t param;
     };
-    std::vector<Place> places(const std::string& sql) const;
+    size_t paramIndex(const QString& name, const std::vector<Param>& previous);
     const Param* find(const QString& name) const;
+    std::string sql_;
+    std::vector<Place> places_;
     std::vector<Param> params_;
 };
 

@@ -50,8 +50,7 @@ void Query::setSql(QStringList sql)
 {
     close();
     sql_ = std::move(sql);
-    sqlBytes_ = sqlBytes(sql_);
-    params_.parse(sqlBytes_);
+    params_.parse(sqlBytes(sql_));
 }
 
 void Query::setSqlLine(int index, const QString& line)
@@ -79,7 +78,7 @@ void Query::execSql()
 void Query::run()
 {
     const std::string statement =
-        params_.bind(sqlBytes_, [this](std::string_view text) { return connection_.quote(text); });
+        params_.bind([this](std::string_view text) { return connection_.quote(text); });
     MYSQL_RES* result =
         connection_.query(statement, streaming_ ? Connection::Fetch::Stream : Connection::Fetch::Store);
     if (result == nullptr)

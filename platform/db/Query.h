@@ -53,7 +53,6 @@ private:
 
     Connection& connection_;
     QStringList sql_;
-    std::string sqlBytes_;
     Params params_;
     st_mysql_res* result_ = nullptr;
     std::vector<QString> fieldNames_;

@@ -104,3 +104,14 @@ std::vector<std::string> splitStatements(std::string_view script)
     finish(script.size());
     return statements;
 }
+
+std::string quotedIdentifier(std::string_view name)
+{
+    std::string quoted = "`";
+    for (char c : name) {
+        quoted += c;
+        if (c == '`')
+            quoted += '`';
+    }
+    return quoted + '`';
+}

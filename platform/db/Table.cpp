@@ -1,20 +1,15 @@
 #include "Table.h"
 
+#include "SqlScan.h"
 #include "sys/Exception.h"
 
 #include <mysql.h>
 
 namespace {
 
-std::string quotedIdentifier(const QString& name)
+std::string quotedName(const QString& name)
 {
-    std::string quoted = "`";
-    for (char c : toAnsi(name)) {
-        quoted += c;
-        if (c == '`')
-            quoted += '`';
-    }
-    return quoted + '`';
+    return quotedIdentifier(toAnsi(name));
 }
 
 } // namespace
@@ -33,7 +28,7 @@ void Table::open()
 {
     if (active())
         return;
-    MYSQL_RES* result = connection_.query("SELECT * FROM " + quotedIdentifier(tableName_));
+    MYSQL_RES* result = connection_.query("SELECT * FROM " + quotedName(tableName_));
     const unsigned count = mysql_num_fields(result);
     const MYSQL_FIELD* fields = mysql_fetch_fields(result);
     columns_.clear();
@@ -154,7 +149,7 @@ void Table::deleteRecord()
     if (state_ != State::Browse || current_ < 0)
         return;
     const Row& row = rows_[static_cast<size_t>(current_)];
-    connection_.execute("DELETE FROM " + quotedIdentifier(tableName_) + " WHERE " + keyCondition(row));
+    connection_.execute("DELETE FROM " + quotedName(tableName_) + " WHERE " + keyCondition(row));
     rows_.erase(rows_.begin() + current_);
     current_ = std::min(current_, rowCount() - 1);
     observers_.notify();
@@ -182,7 +177,7 @@ std::string Table::keyCondition(const Row& row)
             continue;
         if (!condition.empty())
             condition += " AND ";
-        condition += quotedIdentifier(columns_[i]) + " = "
+        condition += quotedName(columns_[i]) + " = "
                      + (row[i] ? connection_.quote(*row[i]) : std::string("NULL"));
     }
     if (condition.empty())
@@ -199,11 +194,11 @@ void Table::postEdit()
             continue;
         if (!assignments.empty())
             assignments += ", ";
-        assignments += quotedIdentifier(columns_[i]) + " = "
+        assignments += quotedName(columns_[i]) + " = "
                        + (pending_[i] ? connection_.quote(*pending_[i]) : std::string("NULL"));
     }
     if (!assignments.empty())
-        connection_.execute("UPDATE " + quotedIdentifier(tableName_) + " SET " + assignments
+        connection_.execute("UPDATE " + quotedName(tableName_) + " SET " + assignments
                             + " WHERE " + keyCondition(row));
     row = std::move(pending_);
     pending_.clear();
@@ -220,10 +215,10 @@ void Table::postInsert()
             names += ", ";
             values += ", ";
         }
-        names += quotedIdentifier(columns_[i]);
+        names += quotedName(columns_[i]);
         values += pending_[i] ? connection_.quote(*pending_[i]) : std::string("NULL");
     }
-    connection_.execute("INSERT INTO " + quotedIdentifier(tableName_) + " (" + names + ") VALUES ("
+    connection_.execute("INSERT INTO " + quotedName(tableName_) + " (" + names + ") VALUES ("
                         + values + ")");
     for (size_t i = 0; i < columns_.size(); ++i)
         if (!pending_[i] && autoIncrement_[i])

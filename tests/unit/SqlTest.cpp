@@ -22,7 +22,7 @@ std::string bound(const std::string& sql, const std::function<void(Params&)>& se
     Params params;
     params.parse(sql);
     set(params);
-    return params.bind(sql, fakeQuote);
+    return params.bind(fakeQuote);
 }
 
 } // namespace
@@ -83,8 +83,7 @@ TEST(Params, PlacesOfOneNameShareTheFirstOnesValue)
     EXPECT_EQ(params.at(1).name(), "other");
     params.byName("db").setAsAnsiString("s");
     params.byName("other").setAsInteger(-7);
-    EXPECT_EQ(params.bind("select if(SCHEMA_NAME = :db, true, false) where SCHEMA_NAME = :db and x = :other",
-                          fakeQuote),
+    EXPECT_EQ(params.bind(fakeQuote),
               "select if(SCHEMA_NAME = 's', true, false) where SCHEMA_NAME = 's' and x = -7");
 }
 
@@ -133,5 +132,13 @@ TEST(Params, ValuesSurviveANewTextForNamesThatStay)
     params.parse("select :a, :b");
     params.byName("a").setAsInteger(5);
     params.parse("select :b, :a");
-    EXPECT_EQ(params.bind("select :b, :a", fakeQuote), "select NULL, 5");
+    EXPECT_EQ(params.bind(fakeQuote), "select NULL, 5");
+}
+
+TEST(QuotedIdentifier, ABackquoteInsideIsDoubled)
+{
+    EXPECT_EQ(quotedIdentifier("medium"), "`medium`");
+    EXPECT_EQ(quotedIdentifier("a`b"), "`a``b`");
+    EXPECT_EQ(quotedIdentifier("x`; DROP DATABASE `y"), "`x``; DROP DATABASE ``y`");
+    EXPECT_EQ(quotedIdentifier(""), "``");
 }
