@@ -47,11 +47,13 @@ public:
     bool choosePrinter(QWidget*, QPrinter&) override { return false; }
     std::optional<QString> pdfTitle(QWidget*, const QString& preset) override { return preset; }
     std::optional<QString> saveFileName(QWidget*, const QString&, const QString&) override { return file_; }
-    std::unique_ptr<Progress> progress(QWidget*, const QString&, int) override
+    std::unique_ptr<Progress> progress(QWidget*, const QString&) override
     {
         struct Silent : Progress {
+            void setMaximum(int) override {}
             void setValue(int) override {}
-            bool cancelled() const override { return false; }
+            void show() override {}
+            bool cancelled() override { return false; }
         };
         return std::make_unique<Silent>();
     }

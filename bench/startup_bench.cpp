@@ -92,12 +92,14 @@ public:
         boxes << QStringLiteral("save: ") + caption;
         return std::nullopt;
     }
-    std::unique_ptr<Progress> progress(QWidget*, const QString& label, int) override
+    std::unique_ptr<Progress> progress(QWidget*, const QString& label) override
     {
         boxes << QStringLiteral("progress: ") + label;
         struct Silent : Progress {
+            void setMaximum(int) override {}
             void setValue(int) override {}
-            bool cancelled() const override { return false; }
+            void show() override {}
+            bool cancelled() override { return false; }
         };
         return std::make_unique<Silent>();
     }

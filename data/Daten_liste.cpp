@@ -34,15 +34,16 @@ private:
     std::map<std::string, QString, std::less<>> names_;
 };
 
-// The one reading loop of every media list. The row is read before the end is tested, so an
-// empty result appends one row of six empty strings: the grid relies on it to blank itself.
-void readList(Query& query, const std::array<QStringList*, 6>& lists)
+// The one reading loop of every media list, reading each row as it arrives. The row is read
+// before the end is tested, so an empty result appends one row of six empty strings: the grid
+// relies on it to blank itself.
+void readList(Query& query, const std::array<QStringList*, 6>& lists, const Daten::Answered& answered)
 {
     std::array<int, 6> fields{};
-    for (size_t i = 0; i < fields.size(); ++i) {
+    for (size_t i = 0; i < fields.size(); ++i)
         fields[i] = query.fieldIndex(listColumns[i]);
-        lists[i]->reserve(lists[i]->size() + std::max(query.rowCount(), 1));
-    }
+    if (answered)
+        answered();
     std::array<SharedNames, listColumns.size() - firstNameColumn> names;
     do {
         for (size_t i = 0; i < fields.size(); ++i) {
@@ -52,36 +53,40 @@ void readList(Query& query, const std::array<QStringList*, 6>& lists)
         query.next();
     } while (!query.eof());
     query.close();
+    // The lists grew as the rows came, without knowing their number: the room to spare goes back.
+    for (QStringList* list : lists)
+        list->squeeze();
 }
 
 void fillList(Query& query, const std::array<QStringList*, 6>& lists, const QString& suffix,
-              const std::function<void()>& run)
+              const Daten::Answered& answered, const std::function<void()>& run)
 {
     guarded(suffix, [&] {
         run();
-        readList(query, lists);
+        readList(query, lists, answered);
     }, [&] { query.close(); });
 }
 
-// The sort column is one of the list's own columns, written as that column's name: caller text
-// never reaches the SQL.
-QString sortColumn(const AnsiString& column)
+// The sort key is one of the list's own columns, written as that column's name (caller text never
+// reaches the SQL); a text column in German order, the key as a number.
+QString sortKey(const AnsiString& column)
 {
     const QString wanted = fromAnsi(column);
     for (const QString& name : listColumns)
         if (name.compare(wanted, Qt::CaseInsensitive) == 0)
-            return name;
+            return name == listColumns[0] ? name : germanOrder(name);
     throw Exception(QStringLiteral("Nach der Spalte '%1' kann nicht sortiert werden").arg(wanted));
 }
 
 } // namespace
 
 void Daten::get_mediumListe(QStringList& ids, QStringList& titel, QStringList& autor,
-                            QStringList& standort, QStringList& typ, QStringList& kategorie)
+                            QStringList& standort, QStringList& typ, QStringList& kategorie,
+                            const Answered& answered)
 {
     Query& q = *dat_medium->qry_get_mediumListe;
     fillList(q, {&ids, &titel, &autor, &standort, &typ, &kategorie},
-             QStringLiteral(". Medium kann nicht gelesen werden"), [&] { q.open(); });
+             QStringLiteral(". Medium kann nicht gelesen werden"), answered, [&] { q.open(); });
 }
 
 void Daten::liste_open()
@@ -98,23 +103,24 @@ void Daten::liste_close()
 
 void Daten::medlist_sort(QStringList& ids, QStringList& titel, QStringList& autor,
                          QStringList& standort, QStringList& typ, QStringList& kategorie,
-                         AnsiString column, bool descending)
+                         AnsiString column, bool descending, const Answered& answered)
 {
     Query& q = *dat_medium->qry_medlist_sort;
     fillList(q, {&ids, &titel, &autor, &standort, &typ, &kategorie},
-             QStringLiteral(". Medien können nicht sortiert werden."), [&] {
+             QStringLiteral(". Medien können nicht sortiert werden."), answered, [&] {
                  const QString direction = descending ? QStringLiteral(" desc") : QStringLiteral(" asc");
-                 q.setSqlLine(8, QStringLiteral("order by ") + sortColumn(column) + direction);
+                 q.setSqlLine(8, QStringLiteral("order by ") + sortKey(column) + direction);
                  q.open();
              });
 }
 
 void Daten::med_such(QStringList& ids, QStringList& titel, QStringList& autor,
-                     QStringList& standort, QStringList& typ, QStringList& kategorie, AnsiString such)
+                     QStringList& standort, QStringList& typ, QStringList& kategorie, AnsiString such,
+                     const Answered& answered)
 {
     Query& q = *dat_medium->qry_med_such;
     fillList(q, {&ids, &titel, &autor, &standort, &typ, &kategorie},
-             QStringLiteral(". Medien können nicht sortiert werden."), [&] {
+             QStringLiteral(". Medien können nicht sortiert werden."), answered, [&] {
                  q.paramByName(QStringLiteral("such")).setAsAnsiString(such);
                  q.execSql();
              });
@@ -122,11 +128,11 @@ void Daten::med_such(QStringList& ids, QStringList& titel, QStringList& autor,
 
 void Daten::stichwort_such(QStringList& ids, QStringList& titel, QStringList& autor,
                            QStringList& standort, QStringList& typ, QStringList& kategorie,
-                           AnsiString such)
+                           AnsiString such, const Answered& answered)
 {
     Query& q = *dat_medium->qry_stichwort_such;
     fillList(q, {&ids, &titel, &autor, &standort, &typ, &kategorie},
-             QStringLiteral(". Es wurde kein Suchergebnis gefunden."), [&] {
+             QStringLiteral(". Es wurde kein Suchergebnis gefunden."), answered, [&] {
                  q.paramByName(QStringLiteral("such")).setAsAnsiString(such);
                  q.execSql();
              });

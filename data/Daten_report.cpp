@@ -1,6 +1,7 @@
 #include "Daten_unt.h"
 
 #include "Medium_db.h"
+#include "report/ReportOutput.h"
 #include "sys/Exception.h"
 #include "sys/Failure.h"
 
@@ -8,14 +9,16 @@ void Daten::infentar_print(bool pdf)
 {
     Tdat_medium& dm = *dat_medium;
     guarded(QStringLiteral(". Infentar kann nicht gedruckt werden"), [&] {
-        dm.qry_infentar->open();
-        dm.frdb_infentar->open();
         dm.frp_infentar->setName(QStringLiteral("Infentar"));
-        dm.frp_infentar->prepare();
-        if (pdf)
-            dm.pdf_infentar->exportReport(*dm.frp_infentar);
-        else
-            dm.frp_infentar->print();
+        // The dialogs come first: no statement runs and no result waits while the user decides,
+        // however long that takes. The inventory is read once, after them.
+        const std::unique_ptr<ReportOutput> output =
+            pdf ? dm.pdf_infentar->chooseFile(*dm.frp_infentar) : dm.frp_infentar->choosePrinter();
+        if (output)
+            dm.frp_infentar->produce(*output, [&] {
+                dm.frdb_infentar->open();
+                dm.frp_infentar->prepare();
+            });
         dm.frdb_infentar->close();
         dm.qry_infentar->close();
     }, [&] {

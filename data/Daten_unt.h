@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // The gateway from the windows to the database. It keeps no state: every method works on the
@@ -54,19 +55,25 @@ public:
     void del_stichwort(int32_t key);
     void del_medium(int32_t key);
 
-    // Media lists: six columns (IDs, titles, authors, locations, types, categories), appended to.
+    // Media lists: six columns (IDs, titles, authors, locations, types, categories), appended to
+    // as the rows arrive from the server. `answered` runs once the server has accepted the
+    // statement, before the first row is read: the caller lets go there of what the new rows
+    // replace, so that old and new rows never fill the memory together.
+    using Answered = std::function<void()>;
     void get_mediumListe(QStringList& ids, QStringList& titel, QStringList& autor,
-                         QStringList& standort, QStringList& typ, QStringList& kategorie);
+                         QStringList& standort, QStringList& typ, QStringList& kategorie,
+                         const Answered& answered = {});
     void liste_open();
     void liste_close();
     void medlist_sort(QStringList& ids, QStringList& titel, QStringList& autor,
                       QStringList& standort, QStringList& typ, QStringList& kategorie,
-                      AnsiString column, bool descending);
+                      AnsiString column, bool descending, const Answered& answered = {});
     void med_such(QStringList& ids, QStringList& titel, QStringList& autor,
-                  QStringList& standort, QStringList& typ, QStringList& kategorie, AnsiString such);
+                  QStringList& standort, QStringList& typ, QStringList& kategorie, AnsiString such,
+                  const Answered& answered = {});
     void stichwort_such(QStringList& ids, QStringList& titel, QStringList& autor,
                         QStringList& standort, QStringList& typ, QStringList& kategorie,
-                        AnsiString such);
+                        AnsiString such, const Answered& answered = {});
 
     // Reports
     void infentar_print(bool pdf);

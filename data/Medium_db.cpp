@@ -103,7 +103,19 @@ QStringList schemaScript()
     };
 }
 
+// The server's latin1 collations put umlauts after Z (swedish), take ß for s (german1) or Ä for
+// AE (german2); the Unicode collation orders as German dictionaries do.
+QString germanOrder(const QString& column)
+{
+    return QStringLiteral("convert(%1 using utf8mb4) collate utf8mb4_unicode_ci").arg(column);
+}
+
 namespace {
+
+QString orderBy(const QString& column)
+{
+    return QStringLiteral("order by ") + germanOrder(column);
+}
 
 // The report layouts, object by object; lengths in millimetres.
 const ReportFont arial9{QStringLiteral("Arial"), 9, false};
@@ -222,11 +234,9 @@ Tdat_medium::Tdat_medium()
         QStringLiteral("values"),
         QStringLiteral("(:titel, :autor, :standort, :beschrieb, :jahr, :typ, :kat, :isbn)")});
     qry_typ = std::make_unique<Query>(c, QStringList{
-        QStringLiteral("select mediumtyp_pk, typ"), QStringLiteral("from mediumtyp"),
-        QStringLiteral("order by typ")});
+        QStringLiteral("select mediumtyp_pk, typ"), QStringLiteral("from mediumtyp"), orderBy(QStringLiteral("typ"))});
     qry_kategorie = std::make_unique<Query>(c, QStringList{
-        QStringLiteral("select kategorie_pk, name"), QStringLiteral("from kategorie"),
-        QStringLiteral("order by name")});
+        QStringLiteral("select kategorie_pk, name"), QStringLiteral("from kategorie"), orderBy(QStringLiteral("name"))});
     myco_stichwortIn = std::make_unique<Command>(c, QStringList{
         QStringLiteral("insert into stichwort"), QStringLiteral("(medium_fk, wort)"),
         QStringLiteral("values"), QStringLiteral("(:pk, :text)")});
@@ -281,8 +291,7 @@ Tdat_medium::Tdat_medium()
     myt_standort = std::make_unique<Table>(c, QStringLiteral("standort"));
     myds_standort = std::make_unique<DataSource>(*myt_standort);
     qry_standort = std::make_unique<Query>(c, QStringList{
-        QStringLiteral("select standort_pk, ort"), QStringLiteral("from standort"),
-        QStringLiteral("order by ort")});
+        QStringLiteral("select standort_pk, ort"), QStringLiteral("from standort"), orderBy(QStringLiteral("ort"))});
     myco_delmedia = std::make_unique<Command>(c, QStringList{
         QStringLiteral("delete from medium"), QStringLiteral("where medium_pk = :pk")});
     myco_ortin = std::make_unique<Command>(c, QStringList{
@@ -332,15 +341,16 @@ Tdat_medium::Tdat_medium()
         QStringLiteral("  ort,"), QStringLiteral("  beschreibung,"), QStringLiteral("  jahr,"),
         QStringLiteral("  datum,"), QStringLiteral("  ausgeliehen,"), QStringLiteral("  typ,"),
         QStringLiteral("  kategorie,"), QStringLiteral("  ausleifrist,"),
-        QStringLiteral("  rückgabe"), QStringLiteral("from infentar"),
-        QStringLiteral("order by titel")});
+        QStringLiteral("  rückgabe"), QStringLiteral("from infentar"), orderBy(QStringLiteral("titel"))});
     // The whole catalogue with its descriptions: streamed, so printing never holds it in memory.
     qry_infentar->setStreaming(true);
     qry_get_mediumListe = std::make_unique<Query>(c, QStringList{
         QStringLiteral("select"), QStringLiteral(" id,"), QStringLiteral(" titel,"),
         QStringLiteral(" autor,"), QStringLiteral(" standort,"), QStringLiteral(" typ,"),
-        QStringLiteral(" kategorie"), QStringLiteral("from medlist"),
-        QStringLiteral("order by titel")});
+        QStringLiteral(" kategorie"), QStringLiteral("from medlist"), orderBy(QStringLiteral("titel"))});
+    // The lists read their rows as they arrive: no copy of the result is kept beside them.
+    for (Query* list : {qry_get_mediumListe.get(), qry_medlist_sort.get(), qry_med_such.get(), qry_stichwort_such.get()})
+        list->setStreaming(true);
     qry_quitung = std::make_unique<Query>(c, QStringList{
         QStringLiteral("select"),
         QStringLiteral("  a.medium_pk,"),

@@ -72,3 +72,7 @@ extern Tdat_medium* dat_medium;
 
 // The statements that create the tables and views in the current schema.
 QStringList schemaScript();
+
+// A text column as ORDER BY puts it in the order a German reader expects: Ä with A, Ö with O,
+// Ü with U, ß with ss. Only the order changes; the tables compare values for their keys as before.
+QString germanOrder(const QString& column);

@@ -363,22 +363,41 @@ AnsiString Tfrm_main::getSettingsFolder()
     return guarded(QStringLiteral(". Pfad konnte nicht ermittelt werden."), [] { return settingsFolder(); });
 }
 
-void Tfrm_main::fillGrid(const std::array<QStringList, 6>& lists)
+void Tfrm_main::fillGrid(const Lists& lists)
 {
     strg_main->setRowCount(static_cast<int>(lists[0].size()));
     for (int i = 0; i < 6; ++i)
         strg_main->setColumn(i, lists[static_cast<size_t>(i)]);
 }
 
+// The grid lets go of the rows it shows once the server has answered, so that the old and the
+// new rows never take the memory together; a failure after that leaves one empty row.
+void Tfrm_main::refillGrid(const std::function<void(Lists&, const std::function<void()>& answered)>& read)
+{
+    Lists lists;
+    bool released = false;
+    try {
+        read(lists, [&] {
+            strg_main->clearCells();
+            released = true;
+        });
+    } catch (...) {
+        if (released)
+            strg_main->setRowCount(1);
+        throw;
+    }
+    fillGrid(lists);
+}
+
 void Tfrm_main::fillList()
 {
-    std::array<QStringList, 6> lists;
     if (daten == nullptr) {
         windowFacade().error(this, QStringLiteral("DB Zugriff nicht möglich"));
         return;
     }
-    daten->get_mediumListe(lists[0], lists[1], lists[2], lists[3], lists[4], lists[5]);
-    fillGrid(lists);
+    refillGrid([this](Lists& l, const std::function<void()>& answered) {
+        daten->get_mediumListe(l[0], l[1], l[2], l[3], l[4], l[5], answered);
+    });
 }
 
 void Tfrm_main::applyColumnWidths()
@@ -414,29 +433,30 @@ void Tfrm_main::ape_mainHint(const QString& hint)
 
 void Tfrm_main::hec_mainSectionClick(const QString& caption)
 {
-    std::array<QStringList, 6> lists;
     if (daten == nullptr) {
         windowFacade().error(this, QStringLiteral("DB Zugriff nicht möglich"));
         return;
     }
     sortDescending = !sortDescending;
-    daten->medlist_sort(lists[0], lists[1], lists[2], lists[3], lists[4], lists[5], toAnsi(caption), sortDescending);
-    fillGrid(lists);
+    const AnsiString column = toAnsi(caption);
+    refillGrid([&](Lists& l, const std::function<void()>& answered) {
+        daten->medlist_sort(l[0], l[1], l[2], l[3], l[4], l[5], column, sortDescending, answered);
+    });
 }
 
 void Tfrm_main::search(const QString& caption, const QString& noDataMessage,
                        void (Daten::*find)(QStringList&, QStringList&, QStringList&, QStringList&, QStringList&,
-                                           QStringList&, AnsiString))
+                                           QStringList&, AnsiString, const std::function<void()>&))
 {
-    std::array<QStringList, 6> lists;
     const QString text = windowFacade().input(this, caption, QStringLiteral("Suchbegriff"), QStringLiteral("%%"));
     const AnsiString pattern = toAnsi(text);
     if (daten == nullptr) {
         windowFacade().error(this, noDataMessage);
         return;
     }
-    (daten->*find)(lists[0], lists[1], lists[2], lists[3], lists[4], lists[5], pattern);
-    fillGrid(lists);
+    refillGrid([&](Lists& l, const std::function<void()>& answered) {
+        (daten->*find)(l[0], l[1], l[2], l[3], l[4], l[5], pattern, answered);
+    });
 }
 
 void Tfrm_main::act_suchenExecute()

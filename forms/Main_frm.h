@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 class Daten;
 class Exception;
@@ -112,10 +113,12 @@ private:
     void buildActions();
     void buildRibbon();
     void buildStatusBar();
-    void fillGrid(const std::array<QStringList, 6>& lists);
+    using Lists = std::array<QStringList, 6>;
+    void fillGrid(const Lists& lists);
+    void refillGrid(const std::function<void(Lists&, const std::function<void()>& answered)>& read);
     void search(const QString& caption, const QString& noDataMessage,
                 void (Daten::*find)(QStringList&, QStringList&, QStringList&, QStringList&, QStringList&,
-                                    QStringList&, AnsiString));
+                                    QStringList&, AnsiString, const std::function<void()>&));
     void restoreWindowSettings();
     void storeWindowSettings();
     void keepOnScreen();

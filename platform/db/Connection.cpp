@@ -1,5 +1,6 @@
 #include "Connection.h"
 
+#include "ServerWait.h"
 #include "sys/Exception.h"
 
 #include <errmsg.h>
@@ -58,6 +59,9 @@ void Connection::setDatabase(const AnsiString& database)
     if (!connected() || database.empty())
         return;
     closeDataSets();
+    // Cutting off a stream may have closed the link; the next use connects to the new schema.
+    if (!connected())
+        return;
     if (mysql_select_db(handle_, database.c_str()) != 0)
         raiseError();
 }
@@ -82,6 +86,8 @@ void Connection::open()
     mysql_optionsv(handle, MYSQL_SET_CHARSET_NAME, "latin1");
     const my_bool noReconnect = 0;
     mysql_optionsv(handle, MYSQL_OPT_RECONNECT, &noReconnect);
+    // Lets a ServerWait keep the windows alive while a statement waits; blocking calls stay as they are.
+    mysql_optionsv(handle, MYSQL_OPT_NONBLOCK, 0);
     const char* database = database_.empty() ? nullptr : database_.c_str();
     if (mysql_real_connect(handle, server_.c_str(), username_.c_str(), password_.c_str(), database,
                            port_, nullptr, 0) == nullptr) {
@@ -94,8 +100,14 @@ void Connection::open()
 
 void Connection::close()
 {
-    if (!connected())
+    // A stream cut off while the data sets close asks for this again.
+    if (!connected() || closing_)
         return;
+    closing_ = true;
+    struct Done {
+        bool& closing;
+        ~Done() { closing = false; }
+    } done{closing_};
     closeDataSets();
     mysql_close(handle_);
     handle_ = nullptr;
@@ -111,8 +123,15 @@ void Connection::setConnected(bool connected)
 
 MYSQL_RES* Connection::query(const std::string& sql, Fetch fetch)
 {
+    if (stream_ != nullptr)
+        stream_->close();
     open();
-    if (mysql_real_query(handle_, sql.data(), sql.size()) != 0)
+    const std::optional<int> sent = sendStatement(handle_, sql);
+    if (!sent) {
+        close();
+        throw EAbort();
+    }
+    if (*sent != 0)
         raiseError();
     MYSQL_RES* result = fetch == Fetch::Store ? mysql_store_result(handle_) : mysql_use_result(handle_);
     if (result == nullptr && mysql_field_count(handle_) != 0)
@@ -124,6 +143,17 @@ void Connection::execute(const std::string& sql)
 {
     if (MYSQL_RES* result = query(sql))
         mysql_free_result(result);
+}
+
+void Connection::freeResult(MYSQL_RES* result, bool readToEnd)
+{
+    if (readToEnd || !connected()) {
+        mysql_free_result(result);
+        return;
+    }
+    mariadb_cancel(handle_);
+    mysql_free_result(result);
+    close();
 }
 
 void Connection::raiseIfFailed()
@@ -147,15 +177,19 @@ uint64_t Connection::lastInsertId() const
     return connected() ? mysql_insert_id(handle_) : 0;
 }
 
-void Connection::attach(DataSetLink* dataSet)
+void Connection::attach(DataSetLink* dataSet, bool streaming)
 {
     if (std::find(dataSets_.begin(), dataSets_.end(), dataSet) == dataSets_.end())
         dataSets_.push_back(dataSet);
+    if (streaming)
+        stream_ = dataSet;
 }
 
 void Connection::detach(DataSetLink* dataSet)
 {
     std::erase(dataSets_, dataSet);
+    if (stream_ == dataSet)
+        stream_ = nullptr;
 }
 
 void Connection::raiseError()

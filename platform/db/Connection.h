@@ -54,17 +54,23 @@ public:
     void setConnected(bool connected);
 
     // Runs one statement and returns its result (nullptr when it returns no rows): stored
-    // whole, or streamed row by row, in which case no other statement may run until it is freed.
-    // Opens the connection first when it is closed.
+    // whole, or streamed row by row. Opens the connection first when it is closed. A streamed
+    // result still open is closed first: no other statement can run while one streams. A
+    // statement given up while waiting (see ServerWait) closes the connection and raises EAbort.
     enum class Fetch { Store, Stream };
     struct st_mysql_res* query(const std::string& sql, Fetch fetch = Fetch::Store);
+    // Frees a result of query(). A streamed one that was not read to its end is cut off: the
+    // server would send every remaining row first, so the connection is closed instead and the
+    // next use opens it again.
+    void freeResult(struct st_mysql_res* result, bool readToEnd);
     void execute(const std::string& sql);
     // Raises the failure of the last call to the client library, if it failed.
     void raiseIfFailed();
     std::string quote(std::string_view text);
     uint64_t lastInsertId() const;
 
-    void attach(DataSetLink* dataSet);
+    // A data set with an open result or table; `streaming` marks the one whose result streams.
+    void attach(DataSetLink* dataSet, bool streaming = false);
     void detach(DataSetLink* dataSet);
 
 private:
@@ -77,5 +83,7 @@ private:
     AnsiString database_;
     unsigned port_ = defaultPort;
     st_mysql* handle_ = nullptr;
+    bool closing_ = false;
     std::vector<DataSetLink*> dataSets_;
+    DataSetLink* stream_ = nullptr;
 };

@@ -1,8 +1,12 @@
 #include "Query.h"
 
+#include "Transaction.h"
 #include "sys/Exception.h"
 
 #include <mysql.h>
+
+#include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -75,16 +79,19 @@ void Query::execSql()
     run();
 }
 
+std::string Query::boundStatement()
+{
+    return params_.bind([this](std::string_view text) { return connection_.quote(text); });
+}
+
 void Query::run()
 {
-    const std::string statement =
-        params_.bind([this](std::string_view text) { return connection_.quote(text); });
     MYSQL_RES* result =
-        connection_.query(statement, streaming_ ? Connection::Fetch::Stream : Connection::Fetch::Store);
+        connection_.query(boundStatement(), streaming_ ? Connection::Fetch::Stream : Connection::Fetch::Store);
     if (result == nullptr)
         return;
     result_ = result;
-    connection_.attach(this);
+    connection_.attach(this, streaming_);
     const unsigned count = mysql_num_fields(result);
     const MYSQL_FIELD* fields = mysql_fetch_fields(result);
     fieldNames_.clear();
@@ -102,14 +109,16 @@ void Query::run()
 
 void Query::close()
 {
-    if (result_ == nullptr)
-        return;
-    mysql_free_result(result_);
-    result_ = nullptr;
+    MYSQL_RES* result = std::exchange(result_, nullptr);
+    const bool readToEnd = !streaming_ || eof_;
     row_ = nullptr;
     lengths_ = nullptr;
     eof_ = true;
+    counted_ = -1;
     connection_.detach(this);
+    if (result != nullptr)
+        connection_.freeResult(result, readToEnd);
+    snapshot_.reset();
 }
 
 bool Query::eof() const
@@ -140,8 +149,24 @@ void Query::next()
 int Query::rowCount() const
 {
     if (streaming_)
-        return -1;
+        return counted_;
     return active() ? static_cast<int>(mysql_num_rows(result_)) : 0;
+}
+
+int Query::countRows()
+{
+    close();
+    if (streaming_)
+        snapshot_ = std::make_unique<Transaction>(connection_, Transaction::Kind::Snapshot);
+    // Closing the connection ends the snapshot too.
+    connection_.attach(this);
+    // The server drops an ORDER BY in a derived table and counts without sorting.
+    MYSQL_RES* result = connection_.query("select count(*) from (\n" + boundStatement() + "\n) as counted");
+    MYSQL_ROW row = mysql_fetch_row(result);
+    const int count = row != nullptr && row[0] != nullptr ? std::atoi(row[0]) : 0;
+    mysql_free_result(result);
+    counted_ = count;
+    return count;
 }
 
 int Query::fieldIndex(const QString& name) const

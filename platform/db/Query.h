@@ -6,14 +6,17 @@
 
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
+class Transaction;
 struct st_mysql_res;
 
 // A row-returning statement and its result, read row by row. Opening an open query changes
 // nothing. The whole result is fetched at once, so other statements may run while it is open;
-// a streaming query instead holds one row at a time (for results too large to keep), its row
-// count is unknown, and no other statement may run on the connection until it is closed.
+// a streaming query instead reads each row as it arrives and holds only that one (for results
+// too large to keep): its row count is unknown unless counted, and the next statement on the
+// connection closes it. Closed before its end, it cuts the connection (see Connection).
 class Query : public DataSetLink {
 public:
     Query(Connection& connection, QStringList sql = {});
@@ -40,8 +43,12 @@ public:
 
     bool eof() const;
     void next();
-    // The rows of a stored result; -1 for a streaming one.
+    // The rows of a stored result; for a streaming one those counted, or -1.
     int rowCount() const;
+    // Counts the rows the statement returns on the server, without fetching them. A streaming
+    // query then opens in the same consistent snapshot, kept until it closes, so that its rows
+    // are exactly those counted whatever others change meanwhile.
+    int countRows();
 
     // Looked up once per result; reading by index is then cheap.
     int fieldIndex(const QString& name) const;
@@ -50,6 +57,7 @@ public:
 
 private:
     void run();
+    std::string boundStatement();
 
     Connection& connection_;
     QStringList sql_;
@@ -61,4 +69,6 @@ private:
     unsigned long* lengths_ = nullptr;
     bool eof_ = true;
     bool streaming_ = false;
+    int counted_ = -1;
+    std::unique_ptr<Transaction> snapshot_;
 };

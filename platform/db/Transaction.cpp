@@ -4,8 +4,14 @@
 #include "sys/Exception.h"
 #include "sys/Failure.h"
 
-Transaction::Transaction(Connection& connection) : connection_(connection)
+Transaction::Transaction(Connection& connection, Kind kind) : connection_(connection)
 {
+    if (kind == Kind::Snapshot) {
+        // Only repeatable read keeps one view for the whole transaction, whatever the server's default.
+        connection_.execute("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ");
+        connection_.execute("START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY");
+        return;
+    }
     guarded(QStringLiteral(". Die Änderung kann nicht begonnen werden"),
             [this] { connection_.execute("START TRANSACTION"); });
 }

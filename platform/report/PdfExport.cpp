@@ -1,6 +1,7 @@
 #include "PdfExport.h"
 
 #include "Report.h"
+#include "ReportOutput.h"
 #include "sys/Exception.h"
 #include "ui/WindowFacade.h"
 
@@ -37,38 +38,58 @@ Exception cannotWrite(const QString& fileName)
     return Exception(QStringLiteral("Die PDF-Datei %1 kann nicht geschrieben werden").arg(fileName));
 }
 
+class PdfOutput : public ReportOutput {
+public:
+    PdfOutput(const Report& report, const QString& title, const QString& fileName)
+        : name_(report.name()), fileName_(fileName), file_(fileName), writer_(&file_)
+    {
+        writer_.setTitle(title);
+        writer_.setCreator(producer);
+        writer_.setDocumentXmpMetadata(xmpMetadata(title));
+        report.setUpPage(writer_);
+    }
+
+    QString progressLabel() const override { return QStringLiteral("%1 wird als PDF gespeichert").arg(name_); }
+
+    QPagedPaintDevice& begin(QPainter& painter) override
+    {
+        // Written beside the target and renamed over it when complete.
+        if (!file_.open(QIODevice::WriteOnly))
+            throw cannotWrite(fileName_);
+        if (!painter.begin(&writer_))
+            throw cannotWrite(fileName_);
+        return writer_;
+    }
+    void finish(QPainter& painter) override
+    {
+        if (!painter.end() || !file_.commit())
+            throw cannotWrite(fileName_);
+    }
+    void drop(QPainter& painter) override
+    {
+        if (painter.isActive())
+            painter.end();
+        file_.cancelWriting();
+    }
+
+private:
+    QString name_;
+    QString fileName_;
+    QSaveFile file_;
+    QPdfWriter writer_;
+};
+
 } // namespace
 
-void PdfExport::exportReport(Report& report)
+std::unique_ptr<ReportOutput> PdfExport::chooseFile(const Report& report)
 {
     const std::optional<QString> title = windowFacade().pdfTitle(reportDialogParent(), report.name());
     if (!title)
-        return;
+        return nullptr;
     const std::optional<QString> fileName = windowFacade().saveFileName(
         reportDialogParent(), QStringLiteral("PDF speichern"), QStringLiteral("PDF-Dateien (*.pdf)"));
     if (!fileName)
-        return;
-    // Written beside the target and renamed over it when complete.
-    QSaveFile file(*fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw cannotWrite(*fileName);
-    {
-        QPdfWriter writer(&file);
-        writer.setTitle(*title);
-        writer.setCreator(producer);
-        writer.setDocumentXmpMetadata(xmpMetadata(*title));
-        report.setUpPage(writer);
-        QPainter painter;
-        if (!painter.begin(&writer))
-            throw cannotWrite(*fileName);
-        if (!report.render(writer, painter, QStringLiteral("%1 wird als PDF gespeichert").arg(report.name()))) {
-            painter.end();
-            file.cancelWriting();
-            return;
-        }
-        if (!painter.end())
-            throw cannotWrite(*fileName);
-    }
-    if (!file.commit())
-        throw cannotWrite(*fileName);
+        return nullptr;
+    return std::make_unique<PdfOutput>(report, *title, *fileName);
 }
+

@@ -1,12 +1,16 @@
 #pragma once
 
-class Report;
+#include <memory>
 
-// Saves a prepared report as a PDF file: the options dialog (the document title, preset to
-// the report name), then the save dialog, then the file. Cancel at any of them writes nothing
-// and reports nothing. An existing file is replaced, and only once the new one is complete; a
-// file that cannot be written raises an Exception and leaves an existing one as it was.
+class Report;
+class ReportOutput;
+
+// Saves reports as PDF files. An existing file is replaced, and only once the new one is
+// complete: until then the pages go to a temporary file beside it, which a cancelled or failed
+// export removes. A file that cannot be written raises an Exception.
 class PdfExport {
 public:
-    void exportReport(Report& report);
+    // The options dialog (the document title, preset to the report name), then the save
+    // dialog; nothing on Cancel in either, and nothing is written yet.
+    std::unique_ptr<ReportOutput> chooseFile(const Report& report);
 };

@@ -2,7 +2,9 @@
 
 #include "Pagination.h"
 #include "ReportData.h"
+#include "ReportOutput.h"
 #include "ReportRenderer.h"
+#include "db/ServerWait.h"
 #include "sys/Exception.h"
 #include "ui/WindowFacade.h"
 
@@ -25,6 +27,44 @@ bool endsLikePdf(const QString& fileName)
     file.seek(std::max<qint64>(0, file.size() - 32));
     return file.readAll().contains("%%EOF");
 }
+
+class PrinterOutput : public ReportOutput {
+public:
+    explicit PrinterOutput(const QString& name) : printer_(QPrinter::HighResolution)
+    {
+        printer_.setDocName(name);
+        printer_.setCreator(QStringLiteral("Archivina"));
+    }
+
+    QPrinter& printer() { return printer_; }
+
+    QString progressLabel() const override { return QStringLiteral("%1 wird gedruckt").arg(printer_.docName()); }
+    int firstPage() const override { return printer_.printRange() == QPrinter::PageRange ? printer_.fromPage() : 0; }
+    int lastPage() const override { return printer_.printRange() == QPrinter::PageRange ? printer_.toPage() : 0; }
+
+    QPagedPaintDevice& begin(QPainter& painter) override
+    {
+        if (!painter.begin(&printer_))
+            throw Exception(QStringLiteral("Der Drucker kann nicht geöffnet werden"));
+        return printer_;
+    }
+    void finish(QPainter& painter) override
+    {
+        painter.end();
+        if (printer_.printerState() == QPrinter::Error
+            || (!printer_.outputFileName().isEmpty() && !endsLikePdf(printer_.outputFileName())))
+            throw Exception(QStringLiteral("Der Druckauftrag %1 ist fehlgeschlagen").arg(printer_.docName()));
+    }
+    // Not every printer can drop a job it has begun.
+    void drop(QPainter& painter) override
+    {
+        if (painter.isActive())
+            printer_.abort();
+    }
+
+private:
+    QPrinter printer_;
+};
 
 } // namespace
 
@@ -62,42 +102,69 @@ void Report::setUpPage(QPagedPaintDevice& device) const
     device.setPageMargins(QMarginsF(), QPageLayout::Millimeter);
 }
 
-bool Report::render(QPagedPaintDevice& device, QPainter& painter, const QString& progressLabel)
+std::unique_ptr<ReportOutput> Report::choosePrinter() const
 {
-    const Pagination pagination(definition_, rows().rowCount());
-    ReportRenderer renderer(definition_, dataSets_, rows(), barCodes_, painter, date_, pageCount_);
-    const auto progress = windowFacade().progress(reportDialogParent(), progressLabel, pageCount_);
-    for (std::optional<PagePlan> page = pagination.first(); page; page = pagination.next(*page)) {
-        if (page->number > 1)
-            device.newPage();
-        renderer.drawPage(*page);
-        progress->setValue(page->number);
-        if (progress->cancelled())
-            return false;
-    }
-    return true;
+    auto output = std::make_unique<PrinterOutput>(name_);
+    setUpPage(output->printer());
+    output->printer().setFullPage(true);
+    if (!windowFacade().choosePrinter(reportDialogParent(), output->printer()))
+        return nullptr;
+    return output;
 }
 
 void Report::print()
 {
-    if (pageCount_ == 0)
-        return;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(name_);
-    printer.setCreator(QStringLiteral("Archivina"));
-    setUpPage(printer);
-    printer.setFullPage(true);
-    if (!windowFacade().choosePrinter(reportDialogParent(), printer))
-        return;
+    if (const std::unique_ptr<ReportOutput> output = choosePrinter())
+        produce(*output);
+}
+
+void Report::produce(ReportOutput& output, const std::function<void()>& readData)
+{
+    const std::unique_ptr<Progress> progress = windowFacade().progress(reportDialogParent(), output.progressLabel());
     QPainter painter;
-    if (!painter.begin(&printer))
-        throw Exception(QStringLiteral("Der Drucker kann nicht geöffnet werden"));
-    if (!render(printer, painter, QStringLiteral("%1 wird gedruckt").arg(name_))) {
-        printer.abort();
-        return;
+    try {
+        // While the server works, the window stays alive and the user can give the report up.
+        const ServerWait wait([&] { return !progress->cancelled(); });
+        if (readData)
+            readData();
+        const int first = std::max(output.firstPage(), 1);
+        const int last = output.lastPage() > 0 ? std::min(output.lastPage(), pageCount_) : pageCount_;
+        if (first > last)
+            return;
+        progress->setMaximum(last - first + 1);
+        if (last - first + 1 > fewPages)
+            progress->show();
+        QPagedPaintDevice& device = output.begin(painter);
+        if (!render(device, painter, *progress, first, last)) {
+            output.drop(painter);
+            return;
+        }
+        output.finish(painter);
+    } catch (const EAbort&) {
+        output.drop(painter);
+    } catch (...) {
+        output.drop(painter);
+        throw;
     }
-    painter.end();
-    if (printer.printerState() == QPrinter::Error
-        || (!printer.outputFileName().isEmpty() && !endsLikePdf(printer.outputFileName())))
-        throw Exception(QStringLiteral("Der Druckauftrag %1 ist fehlgeschlagen").arg(name_));
+}
+
+bool Report::render(QPagedPaintDevice& device, QPainter& painter, Progress& progress, int first, int last)
+{
+    const Pagination pagination(definition_, rows().rowCount());
+    ReportRenderer renderer(definition_, dataSets_, rows(), barCodes_, painter, date_, pageCount_);
+    int drawn = 0;
+    for (std::optional<PagePlan> page = pagination.first(); page && page->number <= last;
+         page = pagination.next(*page)) {
+        if (page->number < first) {
+            renderer.skipPage(*page);
+            continue;
+        }
+        if (drawn > 0)
+            device.newPage();
+        renderer.drawPage(*page);
+        progress.setValue(++drawn);
+        if (progress.cancelled())
+            return false;
+    }
+    return true;
 }

@@ -4,14 +4,18 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 class BarCodeObject;
+class Progress;
 class QPagedPaintDevice;
 class QPainter;
 class QWidget;
 class ReportData;
+class ReportOutput;
 
 // A report: its definition, the data sets it reads and the name that titles its print job and
 // PDF. Preparing lays the pages out; printing and exporting then draw them, reading each row
@@ -28,19 +32,28 @@ public:
     void prepare();
     int pageCount() const { return pageCount_; }
 
-    // The print dialog first; Cancel there prints nothing and reports nothing. Cancel in the
-    // progress window stops drawing and asks the printer to drop the job, which not every
-    // printer can. A printer that cannot be opened or a failed job raises an Exception.
+    // Up to this many pages go out without a progress window, unless the server takes long.
+    static constexpr int fewPages = 5;
+
+    // The print dialog, the report's paper preset; nothing on Cancel. A printer that cannot be
+    // opened or a failed job raises an Exception when the pages go out.
+    std::unique_ptr<ReportOutput> choosePrinter() const;
+    // Sends the report to an output whose dialogs the user has answered. `readData` opens the
+    // data sets and prepares the report: it runs here, after the dialogs, so that no statement
+    // waits on the user. A progress window (pages done of all) appears at once for more than a
+    // few pages, and otherwise once the work takes longer than a moment; Cancel there, while the
+    // server works or between pages, drops the output (a printer may have begun printing).
+    void produce(ReportOutput& output, const std::function<void()>& readData = {});
+    // The print dialog, then the prepared report on the printer.
     void print();
 
     // The paper and margins of the report on a device that is not yet painted on.
     void setUpPage(QPagedPaintDevice& device) const;
-    // Draws the prepared pages on a painter active on `device`, with a progress window;
-    // false when the user cancelled there.
-    bool render(QPagedPaintDevice& device, QPainter& painter, const QString& progressLabel);
 
 private:
     ReportData& rows() const;
+    // Draws pages `first` to `last` of the prepared report; false when the user cancelled.
+    bool render(QPagedPaintDevice& device, QPainter& painter, Progress& progress, int first, int last);
 
     ReportDefinition definition_;
     std::vector<ReportData*> dataSets_;

@@ -5,15 +5,13 @@
 
 void ReportDataSet::open()
 {
-    query_.open();
-    rowCount_ = query_.rowCount();
+    // The pages are planned before the first row is drawn: the server counts the rows of a
+    // streaming query, which holds them in the same snapshot until it has sent them.
     if (query_.streaming()) {
-        // The pages are planned before the first row is drawn: count the rows as they stream
-        // past, then run the statement again for the drawing.
-        for (rowCount_ = 0; !query_.eof(); query_.next())
-            ++rowCount_;
-        query_.close();
+        rowCount_ = query_.countRows();
+    } else {
         query_.open();
+        rowCount_ = query_.rowCount();
     }
     active_ = true;
 }
@@ -24,6 +22,13 @@ void ReportDataSet::check() const
         throw Exception(QStringLiteral("Die Berichtsdaten %1 sind nicht geöffnet").arg(userName_));
 }
 
+Query& ReportDataSet::rows() const
+{
+    check();
+    query_.open();
+    return query_;
+}
+
 int ReportDataSet::rowCount() const
 {
     check();
@@ -32,20 +37,17 @@ int ReportDataSet::rowCount() const
 
 bool ReportDataSet::eof() const
 {
-    check();
-    return query_.eof();
+    return rows().eof();
 }
 
 void ReportDataSet::next()
 {
-    check();
-    query_.next();
+    rows().next();
 }
 
 int ReportDataSet::fieldIndex(const QString& name) const
 {
-    check();
-    return query_.fieldIndex(name);
+    return rows().fieldIndex(name);
 }
 
 QString ReportDataSet::value(int field) const

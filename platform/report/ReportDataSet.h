@@ -6,9 +6,9 @@
 
 class Query;
 
-// The report data set over a query. Opening it opens the query when needed (a streaming query
-// is run twice: once to count its rows); closing it leaves the query open: whoever opened the
-// query closes it.
+// The report data set over a query. Opening it opens the query when needed; of a streaming
+// query it only counts the rows on the server, and the statement runs at the first read, once
+// the report knows its pages. Closing it leaves the query open: whoever opened the query closes it.
 class ReportDataSet : public ReportData {
 public:
     ReportDataSet(Query& query, QString userName) : query_(query), userName_(std::move(userName)) {}
@@ -26,6 +26,8 @@ public:
 
 private:
     void check() const;
+    // The open query, its statement run if it has not yet.
+    Query& rows() const;
 
     Query& query_;
     QString userName_;

@@ -86,6 +86,14 @@ void ReportRenderer::drawPage(const PagePlan& page)
         rows_.next();
 }
 
+void ReportRenderer::skipPage(const PagePlan& page)
+{
+    for (int row = 0; row < page.rows; ++row)
+        rows_.next();
+    if (definition_.pagePerRow)
+        rows_.next();
+}
+
 void ReportRenderer::drawBand(const Band& band, double top, const PageContext& context)
 {
     const QPointF origin(definition_.page.marginLeft * dotsPerMm_, top * dotsPerMm_);

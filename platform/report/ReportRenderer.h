@@ -23,6 +23,8 @@ public:
                    int pageCount);
 
     void drawPage(const PagePlan& page);
+    // Reads past the rows of a page that is not wanted, drawing nothing.
+    void skipPage(const PagePlan& page);
 
 private:
     struct Placed {

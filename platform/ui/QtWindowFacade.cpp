@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QUrl>
@@ -41,14 +42,31 @@ int messageBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, boo
 
 class QtProgress : public Progress {
 public:
-    QtProgress(QWidget* parent, const QString& label, int maximum)
-        : dialog_(label, QStringLiteral("Abbrechen"), 0, maximum, parent)
+    QtProgress(QWidget* parent, const QString& label) : dialog_(label, QStringLiteral("Abbrechen"), 0, 0, parent)
     {
+        dialog_.setObjectName(QStringLiteral("progress"));
         dialog_.setWindowModality(Qt::WindowModal);
+        dialog_.setAutoReset(false);
+        dialog_.setAutoClose(false);
+        auto* bar = new QProgressBar(&dialog_);
+        bar->setFormat(QStringLiteral("%v von %m Seiten"));
+        dialog_.setBar(bar);
+        // Starts the clock: the window shows itself after half a second.
         dialog_.setMinimumDuration(500);
+        dialog_.setValue(0);
     }
+    void setMaximum(int maximum) override { dialog_.setMaximum(maximum); }
     void setValue(int value) override { dialog_.setValue(value); }
-    bool cancelled() const override { return dialog_.wasCanceled(); }
+    void show() override
+    {
+        dialog_.show();
+        QCoreApplication::processEvents();
+    }
+    bool cancelled() override
+    {
+        QCoreApplication::processEvents();
+        return dialog_.wasCanceled();
+    }
 
 private:
     QProgressDialog dialog_;
@@ -116,9 +134,9 @@ public:
             return std::nullopt;
         return name;
     }
-    std::unique_ptr<Progress> progress(QWidget* parent, const QString& label, int maximum) override
+    std::unique_ptr<Progress> progress(QWidget* parent, const QString& label) override
     {
-        return std::make_unique<QtProgress>(parent, label, maximum);
+        return progressWindow(parent, label);
     }
 };
 
@@ -129,6 +147,11 @@ std::unique_ptr<WindowFacade>& current()
 }
 
 } // namespace
+
+std::unique_ptr<Progress> progressWindow(QWidget* parent, const QString& label)
+{
+    return std::make_unique<QtProgress>(parent, label);
+}
 
 WindowFacade& windowFacade()
 {

@@ -103,6 +103,13 @@ public:
         emit dataChanged(index(0, column), index(rows_ - 1, column), {Qt::DisplayRole});
     }
 
+    void clearCells()
+    {
+        for (QStringList& list : columns_)
+            list = QStringList();
+        emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1), {Qt::DisplayRole});
+    }
+
 private:
     std::vector<QStringList> columns_;
     int rows_ = 1;
@@ -186,6 +193,11 @@ void StringGrid::setRowCount(int rows)
 void StringGrid::setColumn(int column, const QStringList& values)
 {
     model_->setColumn(column, values);
+}
+
+void StringGrid::clearCells()
+{
+    model_->clearCells();
 }
 
 QString StringGrid::cell(int column, int row) const

@@ -22,6 +22,8 @@ public:
     // Cells 0 to min(values.size(), rowCount()) - 1 of the column receive the values; the cells
     // beyond keep their text. A list that covers the whole column is shared, not copied.
     void setColumn(int column, const QStringList& values);
+    // Empties every cell and lets go of the lists that held them; the rows and the current cell stay.
+    void clearCells();
     // Empty outside the grid.
     QString cell(int column, int row) const;
 

@@ -10,12 +10,17 @@ class QDialog;
 class QPrinter;
 class QWidget;
 
-// Progress of a long run, shown while it lasts; the run asks whether the user cancelled.
+// Progress of a long run over pages: "done of all". The window shows itself once the run has
+// taken longer than a moment, or at once when told. Asking whether the user cancelled also lets
+// the window take input, so a run asks often, also while it waits for the server.
 class Progress {
 public:
     virtual ~Progress() = default;
+    // 0 while the number of pages is not known yet.
+    virtual void setMaximum(int maximum) = 0;
     virtual void setValue(int value) = 0;
-    virtual bool cancelled() const = 0;
+    virtual void show() = 0;
+    virtual bool cancelled() = 0;
 };
 
 // Everything through which the program talks to the user in a box or a dialog of its own.
@@ -48,8 +53,11 @@ public:
     // The save dialog, with no preset name; an existing file is replaced without a question.
     virtual std::optional<QString> saveFileName(QWidget* parent, const QString& caption,
                                                 const QString& filter) = 0;
-    virtual std::unique_ptr<Progress> progress(QWidget* parent, const QString& label, int maximum) = 0;
+    virtual std::unique_ptr<Progress> progress(QWidget* parent, const QString& label) = 0;
 };
+
+// The progress window the real façade shows: window-modal, with a Cancel button.
+std::unique_ptr<Progress> progressWindow(QWidget* parent, const QString& label);
 
 // The façade in force: the real one unless a test installed another.
 WindowFacade& windowFacade();

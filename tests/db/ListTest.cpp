@@ -4,6 +4,8 @@
 
 #include <mysql.h>
 
+#include <algorithm>
+
 namespace {
 
 struct Lists {
@@ -231,4 +233,110 @@ TEST_F(ListTest, ALostConnectionFailsOnceAndTheNextCallReconnects)
     const QString message = failureOf([&] { daten.get_mediumListe(l.ids, l.titel, l.autor, l.standort, l.typ, l.kategorie); });
     EXPECT_TRUE(message.endsWith(QStringLiteral(". Medium kann nicht gelesen werden"))) << message.toStdString();
     EXPECT_EQ(list().titel, QStringList{"Da"});
+}
+
+TEST_F(ListTest, GermanOrderInTheListEveryHeaderSortAndTheLookupLists)
+{
+    // Each discriminates: latin1_swedish puts umlauts and ß after Z, latin1_german1 takes ß for s,
+    // latin1_german2 takes Ä for AE.
+    const QStringList german = {"Adler", "Affe", QStringLiteral("Ärger"), "Fusion", QStringLiteral("Fußball"),
+                                "Fussel", "Oder", "Ofen", QStringLiteral("Öl"), "Ozean", QStringLiteral("Übung"), "Udo",
+                                "Uhr", QStringLiteral("Zauberflöte")};
+    // Stored out of order, each word also as a location, type and category of its own.
+    for (const int i : {13, 2, 7, 0, 11, 5, 9, 3, 12, 1, 8, 4, 10, 6}) {
+        const std::string word = toAnsi(german[i]);
+        exec("INSERT INTO standort (ort) VALUES ('" + word + "')");
+        const std::string ort = *scalar("SELECT LAST_INSERT_ID()");
+        exec("INSERT INTO mediumtyp (typ) VALUES ('" + word + "')");
+        const std::string typ = *scalar("SELECT LAST_INSERT_ID()");
+        exec("INSERT INTO kategorie (name) VALUES ('" + word + "')");
+        const std::string kategorie = *scalar("SELECT LAST_INSERT_ID()");
+        exec("INSERT INTO medium (titel, autor, ort_fk, typ_fk, kategorie_fk) VALUES ('" + word + "', '" + word + "', "
+             + ort + ", " + typ + ", " + kategorie + ")");
+    }
+    QStringList reversed = german;
+    std::reverse(reversed.begin(), reversed.end());
+
+    EXPECT_EQ(list().titel, german);
+    const struct {
+        const char* column;
+        QStringList Lists::*field;
+    } columns[] = {{"Titel", &Lists::titel}, {"Autor", &Lists::autor}, {"Standort", &Lists::standort},
+                   {"Typ", &Lists::typ}, {"Kategorie", &Lists::kategorie}};
+    for (const auto& c : columns) {
+        EXPECT_EQ(sorted(c.column, false).*c.field, german) << c.column;
+        EXPECT_EQ(sorted(c.column, true).*c.field, reversed) << c.column;
+    }
+    // The lookup lists the editor offers, behind the names of SetUp's own rows.
+    for (const auto& [lookup, own] : std::initializer_list<std::pair<AnsiStringList (Daten::*)(std::vector<int32_t>&), QString>>{
+             {&Daten::get_standort, "Regal"}, {&Daten::get_typ, "Buch"}, {&Daten::get_kategorie, "Roman"}}) {
+        std::vector<int32_t> keys;
+        QStringList names = fromAnsi((daten.*lookup)(keys));
+        names.removeOne(own);
+        EXPECT_EQ(names, german);
+    }
+    // Keys and uniqueness still compare as the tables always did: only the order changed.
+    EXPECT_EQ(*scalar("SELECT COLLATION(titel) FROM `" + schema + "`.medlist LIMIT 1"), "latin1_swedish_ci");
+}
+
+TEST_F(ListTest, TheCallerHearsWhenTheServerHasAnsweredBeforeAnyRow)
+{
+    addMedium("Eins", lookups);
+    addMedium("Zwei", lookups);
+    struct Case {
+        const char* name;
+        std::function<void(Lists&, const Daten::Answered&)> call;
+    };
+    const Case cases[] = {
+        {"list", [&](Lists& l, const Daten::Answered& a) {
+             daten.get_mediumListe(l.ids, l.titel, l.autor, l.standort, l.typ, l.kategorie, a);
+         }},
+        {"sort", [&](Lists& l, const Daten::Answered& a) {
+             daten.medlist_sort(l.ids, l.titel, l.autor, l.standort, l.typ, l.kategorie, "titel", true, a);
+         }},
+        {"title search", [&](Lists& l, const Daten::Answered& a) {
+             daten.med_such(l.ids, l.titel, l.autor, l.standort, l.typ, l.kategorie, "%", a);
+         }},
+        {"keyword search", [&](Lists& l, const Daten::Answered& a) {
+             daten.stichwort_such(l.ids, l.titel, l.autor, l.standort, l.typ, l.kategorie, "%", a);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lists l;
+        std::vector<int> rowsWhenAnswered;
+        c.call(l, [&] { rowsWhenAnswered.push_back(l.rows()); });
+        EXPECT_EQ(rowsWhenAnswered, std::vector<int>{0});
+        EXPECT_GE(l.rows(), 1);
+    }
+    // A statement the server never answered tells nothing.
+    Lists l;
+    bool answered = false;
+    failureOf([&] {
+        daten.medlist_sort(l.ids, l.titel, l.autor, l.standort, l.typ, l.kategorie, "beschreibung", false,
+                           [&] { answered = true; });
+    });
+    Connection& c = *dat_medium->myc_medium;
+    const unsigned port = c.port();
+    daten.db_stop();
+    c.setPort(1);
+    failureOf([&] { daten.get_mediumListe(l.ids, l.titel, l.autor, l.standort, l.typ, l.kategorie, [&] { answered = true; }); });
+    c.setPort(port);
+    EXPECT_FALSE(answered);
+}
+
+TEST_F(ListTest, AnUnreadListGivesWayToTheNextStatement)
+{
+    addMedium("Eins", lookups);
+    daten.liste_open();
+    // Another statement on the one connection while the opened list waits unread.
+    std::vector<int32_t> keys;
+    EXPECT_EQ(daten.get_typ(keys), AnsiStringList{"Buch"});
+    EXPECT_FALSE(dat_medium->qry_get_mediumListe->active());
+    addMedium("Zwei", lookups);
+    EXPECT_EQ(list().titel, (QStringList{"Eins", "Zwei"})) << "read afresh";
+    // Opened and closed unread: the next read works as ever.
+    daten.liste_open();
+    daten.liste_close();
+    EXPECT_EQ(list().titel, (QStringList{"Eins", "Zwei"}));
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QThread>
 
 namespace {
 
@@ -19,26 +20,34 @@ constexpr double firstRowTop = margin + 6 + 14;
 constexpr double rowHeight = 12;
 constexpr double footerTop = 297 - margin - 6;
 
-// The scripted façade with a record of the dialogs shown, of what the PDF options dialog was
-// preset to, and a progress window the user may cancel.
+// The scripted façade with a record of the dialogs shown and of what the PDF options dialog was
+// preset to.
 class ReportFacade : public ScriptedFacade {
 public:
     QStringList presetTitles;
     int printDialogs = 0;
     int saveDialogs = 0;
-    // The page after which the user cancels in the progress window; 0: never.
-    int cancelAfterPage = 0;
-    int progressMaximum = -1;
-    int progressValue = -1;
+    // Runs while the options dialog is open, as long as the user takes.
+    std::function<void()> whileTitleDialogOpen;
+
+    // Pages the user asks for in the print dialog (first, last); none: all.
+    std::deque<std::pair<int, int>> printRanges;
 
     bool choosePrinter(QWidget* parent, QPrinter& printer) override
     {
         ++printDialogs;
+        if (!printRanges.empty()) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(printRanges.front().first, printRanges.front().second);
+            printRanges.pop_front();
+        }
         return ScriptedFacade::choosePrinter(parent, printer);
     }
     std::optional<QString> pdfTitle(QWidget* parent, const QString& preset) override
     {
         presetTitles << preset;
+        if (whileTitleDialogOpen)
+            whileTitleDialogOpen();
         return ScriptedFacade::pdfTitle(parent, preset);
     }
     std::optional<QString> saveFileName(QWidget* parent, const QString& caption, const QString& filter) override
@@ -47,20 +56,6 @@ public:
         return ScriptedFacade::saveFileName(parent, caption, filter);
     }
 
-    std::unique_ptr<Progress> progress(QWidget*, const QString&, int maximum) override
-    {
-        progressMaximum = maximum;
-        struct Recording : Progress {
-            ReportFacade& facade;
-            explicit Recording(ReportFacade& f) : facade(f) {}
-            void setValue(int value) override { facade.progressValue = value; }
-            bool cancelled() const override
-            {
-                return facade.cancelAfterPage > 0 && facade.progressValue >= facade.cancelAfterPage;
-            }
-        };
-        return std::make_unique<Recording>(*this);
-    }
 
     static ReportFacade& install()
     {
@@ -268,6 +263,20 @@ TEST_F(ReportTest, InventoryValuesAsTheCatalogueHoldsThem)
     EXPECT_FALSE(page.text().contains(QStringLiteral("Ohne Standort")));
 }
 
+TEST_F(ReportTest, InventoryInGermanOrder)
+{
+    const QStringList german = {"Adler", QStringLiteral("Ärger"), "Fusion", QStringLiteral("Fußball"), "Fussel",
+                                "Ofen", QStringLiteral("Öl"), QStringLiteral("Übung"), "Udo", QStringLiteral("Zauberflöte")};
+    for (const int i : {9, 1, 6, 3, 0, 8, 4, 7, 2, 5})
+        addMedium(toAnsi(german[i]), lookups);
+    const std::vector<PdfPage> pages = exportInventory();
+    ASSERT_EQ(pages.size(), 1u);
+    QStringList titles;
+    for (int row = 0; row < german.size(); ++row)
+        titles << pages[0].textAt(margin + 22, firstRowTop + row * rowHeight, 84);
+    EXPECT_EQ(titles, german);
+}
+
 TEST_F(ReportTest, LongTextsAreCutAtTheirBoxes)
 {
     const std::string longTitle = "Ein sehr langer Titel, der nicht in seine Zeile passt, weil er viel zu viele Worte hat";
@@ -315,30 +324,140 @@ TEST_F(ReportTest, AnExistingFileIsReplaced)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("alt.pdf")});
 }
 
-TEST_F(ReportTest, ProgressCountsThePagesAndCancelThereKeepsTheOldFile)
+TEST_F(ReportTest, ProgressCountsThePagesDoneAndShowsAtOnceForMoreThanAFew)
 {
-    for (int i = 0; i < 43; ++i)
+    struct Case {
+        int media;
+        int pages;
+        bool shownAtOnce;
+    };
+    // 20 rows on the first page, 22 on every further one.
+    const Case cases[] = {{1, 1, false}, {108, 5, false}, {109, 6, true}};
+    int stored = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.media);
+        for (; stored < c.media; ++stored)
+            addMedium("Medium " + std::to_string(stored), lookups);
+        facade->progresses.clear();
+        exportInventory(QStringLiteral("lang.pdf"));
+        ASSERT_EQ(facade->progresses.size(), 1u);
+        const ScriptedFacade::ProgressRecord& progress = facade->progresses[0];
+        EXPECT_EQ(progress.label, QStringLiteral("Infentar wird als PDF gespeichert"));
+        EXPECT_EQ(progress.maximum, c.pages);
+        EXPECT_EQ(progress.value, c.pages);
+        EXPECT_EQ(progress.shown, c.shownAtOnce);
+        EXPECT_GE(progress.asked, c.pages) << "the window takes input after every page";
+    }
+    expectClosed();
+}
+
+TEST_F(ReportTest, CancelInTheProgressWindowKeepsTheOldFileAndLeavesNoOther)
+{
+    for (int i = 0; i < 150; ++i)
         addMedium("Medium " + std::to_string(i), lookups);
     exportInventory(QStringLiteral("lang.pdf"));
-    EXPECT_EQ(facade->progressMaximum, 3);
-    EXPECT_EQ(facade->progressValue, 3);
     const QByteArray before = [&] {
         QFile f(file(QStringLiteral("lang.pdf")));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
     ASSERT_FALSE(before.isEmpty());
 
-    facade->cancelAfterPage = 1;
     addMedium("Noch eins", lookups);
-    facade->pdfTitleAnswers.push_back(QStringLiteral("Infentar"));
-    facade->saveAnswers.push_back(file(QStringLiteral("lang.pdf")));
-    daten.infentar_print(true);
-    EXPECT_EQ(facade->progressValue, 1);
-    QFile after(file(QStringLiteral("lang.pdf")));
-    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
-    EXPECT_EQ(after.readAll(), before);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("lang.pdf")});
+    for (int page : {0, 2}) {
+        SCOPED_TRACE(page);
+        facade->cancelAtPage = page;
+        facade->progresses.clear();
+        facade->pdfTitleAnswers.push_back(QStringLiteral("Infentar"));
+        facade->saveAnswers.push_back(file(QStringLiteral("lang.pdf")));
+        daten.infentar_print(true);
+        ASSERT_EQ(facade->progresses.size(), 1u);
+        EXPECT_EQ(facade->progresses[0].value, std::max(page, 1)) << "drawing stopped at once";
+        QFile after(file(QStringLiteral("lang.pdf")));
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), before);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("lang.pdf")});
+        EXPECT_TRUE(facade->boxes.empty());
+        expectClosed();
+    }
+    // The connection the cancel cut serves the next command.
+    facade->cancelAtPage = -1;
+    EXPECT_EQ(exportInventory(QStringLiteral("neu.pdf")).size(), 7u);
+}
+
+TEST_F(ReportTest, CancelWhileTheServerWorksGivesTheReportUp)
+{
+    for (int i = 0; i < 30; ++i)
+        addMedium("Medium " + std::to_string(i), lookups);
+    // Another session holds the table: the inventory's statements wait for it.
+    exec("LOCK TABLES `" + schema + "`.medium WRITE");
+    facade->cancelAtPage = 0;
+    for (const bool pdf : {true, false}) {
+        SCOPED_TRACE(pdf);
+        facade->progresses.clear();
+        if (pdf) {
+            facade->pdfTitleAnswers.push_back(QStringLiteral("Infentar"));
+            facade->saveAnswers.push_back(file(QStringLiteral("inventar.pdf")));
+        } else {
+            facade->printFiles.push_back(file(QStringLiteral("drucker.pdf")));
+        }
+        daten.infentar_print(pdf);
+        ASSERT_EQ(facade->progresses.size(), 1u);
+        EXPECT_GE(facade->progresses[0].askedBeforePages, 1) << "the window stayed alive while the server worked";
+        EXPECT_EQ(facade->progresses[0].value, 0);
+        expectClosed();
+    }
+    exec("UNLOCK TABLES");
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_TRUE(facade->boxes.empty());
+    facade->cancelAtPage = -1;
+    EXPECT_EQ(exportInventory().size(), 2u);
+}
+
+TEST_F(ReportTest, TheInventoryIsReadOnceAndOnlyAfterTheDialogs)
+{
+    // Enough rows with long descriptions to fill the link's buffers: a result opened before the
+    // dialog would make the server wait on its writes and give up after net_write_timeout.
+    exec("INSERT INTO `" + schema + "`.medium (titel, ort_fk, typ_fk, kategorie_fk, beschreibung) "
+         "SELECT CONCAT('Titel ', LPAD(seq, 4, '0')), " + std::to_string(lookups.standort) + ", "
+         + std::to_string(lookups.typ) + ", " + std::to_string(lookups.kategorie)
+         + ", REPEAT('Beschreibung ', 300) FROM `" + schema + "`.seq_1_to_2000");
+    dat_medium->myc_medium->execute("SET SESSION net_write_timeout = 1");
+    const std::string program = *scalarOnProgram("SELECT CONNECTION_ID()");
+    // Each reading counts itself.
+    const auto selects = [&] {
+        return std::stoll(*scalarOnProgram("SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS "
+                                           "WHERE VARIABLE_NAME = 'COM_SELECT'"));
+    };
+    const long long before = selects();
+    facade->whileTitleDialogOpen = [&] {
+        EXPECT_EQ(selects(), before + 1) << "no statement before the dialog is answered";
+        QThread::msleep(2500);
+        EXPECT_EQ(str(scalar("SELECT COMMAND FROM information_schema.PROCESSLIST WHERE ID = " + program)), "Sleep");
+    };
+    const std::vector<PdfPage> pages = exportInventory();
+    // 20 rows on the first page, 22 on each further one.
+    ASSERT_EQ(pages.size(), 91u);
+    EXPECT_EQ(footerText(pages.back()), QStringLiteral("91/91"));
+    EXPECT_EQ(pages.back().textAt(margin + 22, margin + 21 * rowHeight, 84), QStringLiteral("Titel 2000"));
+    EXPECT_EQ(selects(), before + 4) << "the count and the inventory statement, once";
+    expectClosed();
+}
+
+TEST_F(ReportTest, PrintingKeepsToThePagesTheUserChose)
+{
+    for (int i = 0; i < 60; ++i)
+        addMedium("Seite " + QString::number(i).rightJustified(2, QLatin1Char('0')).toStdString(), lookups);
+    facade->printRanges.push_back({2, 3});
+    facade->printFiles.push_back(file(QStringLiteral("teil.pdf")));
+    daten.infentar_print(false);
+    const std::vector<PdfPage> pages = readPdfWords(file(QStringLiteral("teil.pdf")));
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(footerText(pages[0]), QStringLiteral("2/3"));
+    EXPECT_EQ(footerText(pages[1]), QStringLiteral("3/3"));
+    EXPECT_EQ(pages[0].textAt(margin + 22, margin, 84), QStringLiteral("Seite 20"));
+    EXPECT_EQ(pages[1].textAt(margin + 22, margin + 17 * rowHeight, 84), QStringLiteral("Seite 59"));
+    ASSERT_EQ(facade->progresses.size(), 1u);
+    EXPECT_EQ(facade->progresses[0].maximum, 2);
     expectClosed();
 }
 

@@ -12,13 +12,19 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <filesystem>
@@ -352,4 +358,95 @@ TEST_F(MainWindowTest, PrintAndPdfCommandsWriteTheWholeInventory)
         for (const QString& title : {QStringLiteral("Abendland"), QStringLiteral("München"), QStringLiteral("Zauberberg")})
             EXPECT_TRUE(content.contains(title)) << file.toStdString() << ": " << title.toStdString();
     }
+}
+
+namespace {
+
+QProgressDialog* progressWindow()
+{
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget->objectName() == QLatin1String("progress"))
+            return qobject_cast<QProgressDialog*>(widget);
+    return nullptr;
+}
+
+void clickSection(HeaderControl& header, int index)
+{
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {},
+                      {header.sectionViewportPosition(index) + header.sectionSize(index) / 2, header.height() / 2});
+}
+
+// Clicks the ribbon item of an action, on its tab, as the user does.
+void clickRibbonItem(Ribbon& ribbon, QAction* action)
+{
+    for (int tab = 0; tab < ribbon.tabCount(); ++tab)
+        for (QWidget* group : ribbon.groups(tab))
+            for (QToolButton* button : ribbon.items(group))
+                if (button->defaultAction() == action) {
+                    auto* tabs = ribbon.findChild<QTabBar*>();
+                    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    return;
+                }
+    FAIL() << "no ribbon item for " << action->objectName().toStdString();
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, AHeaderClickKeepsTheRowsWhenTheServerNeverAnswersAndTheCurrentRowWhenItDoes)
+{
+    addCatalogue();
+    writeSettings(settingsLines(schema));
+    Tfrm_main window;
+    window.show();
+    window.strg_main->setCurrentRow(1);
+    clickSection(*window.hec_main, 1);
+    EXPECT_EQ(column(*window.strg_main, 1), (QStringList{"Abendland", QStringLiteral("München"), "Zauberberg"}));
+    EXPECT_EQ(window.strg_main->currentRow(), 1);
+
+    Connection& c = *dat_medium->myc_medium;
+    const unsigned port = c.port();
+    daten.db_stop();
+    c.setPort(1);
+    clickSection(*window.hec_main, 1);
+    c.setPort(port);
+    ASSERT_EQ(facade->boxes.size(), 1u);
+    EXPECT_TRUE(facade->boxes[0].text.endsWith(QStringLiteral(". Medien können nicht sortiert werden.") + globalSuffix));
+    EXPECT_EQ(column(*window.strg_main, 1), (QStringList{"Abendland", QStringLiteral("München"), "Zauberberg"}));
+}
+
+TEST_F(MainWindowTest, ALongExportShowsPagesDoneOfAllAndCancelThereWritesNoFile)
+{
+    const Lookups l = addLookups();
+    exec("INSERT INTO medium (titel, ort_fk, typ_fk, kategorie_fk) SELECT CONCAT('Titel ', seq), "
+         + std::to_string(l.standort) + ", " + std::to_string(l.typ) + ", " + std::to_string(l.kategorie)
+         + " FROM `" + schema + "`.seq_1_to_250");
+    writeSettings(settingsLines(schema));
+    Tfrm_main window;
+    window.show();
+    facade->realProgress = true;
+    const QString pdf = home.path() + QStringLiteral("/inventar.pdf");
+    facade->pdfTitleAnswers = {QStringLiteral("Infentar")};
+    facade->saveAnswers = {pdf};
+
+    // The user watches the window and cancels after the third page.
+    QStringList seen;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QProgressDialog* progress = progressWindow();
+        if (progress == nullptr || !progress->isVisible() || progress->value() < 3 || !seen.isEmpty())
+            return;
+        seen << progress->labelText() << progress->findChild<QProgressBar*>()->text();
+        QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    watch.start(0);
+    clickRibbonItem(*window.rib_main, window.act_pdf);
+    watch.stop();
+
+    // 20 rows on the first page, 22 on each further one.
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Infentar wird als PDF gespeichert"), QStringLiteral("3 von 12 Seiten")}));
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(QDir(home.path()).entryList({QStringLiteral("*.pdf*")}, QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
+    EXPECT_EQ(progressWindow(), nullptr) << "the window is gone";
 }

@@ -563,15 +563,15 @@ TEST_F(MediumEditorTest, AddButtonsStoreTheEntryReloadTheListAndSelectIt)
         Tfrm_medium editor(window.get());
         QComboBox& combo = *(editor.*c.combo);
         // Typed texts and what the list holds after each click: the new name twice (the later one
-        // selected), then an empty name, which sorts first.
+        // selected; Ä sorts with A, before the existing name), then an empty name, which sorts first.
         const struct {
             QString typed;
             QStringList listed;
             int selected;
         } clicks[] = {
-            {QStringLiteral("Äußeres"), {c.existing, QStringLiteral("Äußeres")}, 1},
-            {QStringLiteral("Äußeres"), {c.existing, QStringLiteral("Äußeres"), QStringLiteral("Äußeres")}, 2},
-            {QString(), {"", c.existing, QStringLiteral("Äußeres"), QStringLiteral("Äußeres")}, 0},
+            {QStringLiteral("Äußeres"), {QStringLiteral("Äußeres"), c.existing}, 0},
+            {QStringLiteral("Äußeres"), {QStringLiteral("Äußeres"), QStringLiteral("Äußeres"), c.existing}, 1},
+            {QString(), {"", QStringLiteral("Äußeres"), QStringLiteral("Äußeres"), c.existing}, 0},
         };
         for (const auto& click : clicks) {
             facade->boxes.clear();

@@ -32,7 +32,22 @@ public:
     std::deque<std::optional<QString>> printFiles;  // the printer prints to this file; nullopt: Cancel
     std::deque<std::optional<QString>> pdfTitleAnswers;
     std::deque<std::optional<QString>> saveAnswers;
-    int progressShown = 0;
+
+    // Every progress window asked for: what it was told and how often the run asked it.
+    struct ProgressRecord {
+        QString label;
+        int maximum = 0;
+        int value = 0;
+        bool shown = false;  // at once, not only after a moment
+        int asked = 0;       // calls of cancelled()
+        int askedBeforePages = 0;
+    };
+    std::vector<ProgressRecord> progresses;
+    // The user cancels in the progress window once this many pages are done (0: while the data
+    // is still read); -1: never.
+    int cancelAtPage = -1;
+    // The real window instead, offscreen, for a test that watches and clicks it.
+    bool realProgress = false;
 
     void error(QWidget*, const QString& text) override { boxes.push_back({QStringLiteral("error"), text}); }
     void information(QWidget*, const QString& text) override
@@ -71,14 +86,28 @@ public:
     {
         return take(saveAnswers, std::optional<QString>());
     }
-    std::unique_ptr<Progress> progress(QWidget*, const QString&, int) override
+    std::unique_ptr<Progress> progress(QWidget* parent, const QString& label) override
     {
-        ++progressShown;
-        struct Silent : Progress {
-            void setValue(int) override {}
-            bool cancelled() const override { return false; }
+        progresses.push_back({label});
+        if (realProgress)
+            return progressWindow(parent, label);
+        struct Recorded : Progress {
+            ScriptedFacade& facade;
+            size_t index;
+            Recorded(ScriptedFacade& f, size_t i) : facade(f), index(i) {}
+            ProgressRecord& record() { return facade.progresses[index]; }
+            void setMaximum(int maximum) override { record().maximum = maximum; }
+            void setValue(int value) override { record().value = value; }
+            void show() override { record().shown = true; }
+            bool cancelled() override
+            {
+                ++record().asked;
+                if (record().maximum == 0)
+                    ++record().askedBeforePages;
+                return facade.cancelAtPage >= 0 && record().value >= facade.cancelAtPage;
+            }
         };
-        return std::make_unique<Silent>();
+        return std::make_unique<Recorded>(*this, progresses.size() - 1);
     }
 
     // Installs a fresh scripted façade as the one in force and returns it.
