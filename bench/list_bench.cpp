@@ -1,35 +1,33 @@
-// list_bench: times the media lists of Daten on a seeded schema (see bench/run).
+// list_bench: times the media lists of Daten on a seeded schema beside the mariadb command-line
+// client running the very statement each sends (see bench/run).
 //
-//   list_bench --schema=NAME [--host= --port= --user= --password=]
-//              [--iterations=1] [--repetitions=7]
+//   list_bench --schema=NAME --client="mariadb --defaults-file=F --default-character-set=latin1 --quick NAME"
+//              [--host= --port= --user= --password=] [--pairs=7] [--out=DIR]
 //              [--title-pattern="Das Geheimnis%"] [--keyword-pattern=Zeitreise]
-//              [--statements=DIR] [Google Benchmark flags]
 //
-// Each operation is timed in wall time (the server works in another process), best, median and
-// mean of the repetitions, with its row count and the peak resident memory of this process while
-// it ran. Before that it prints the heap the six lists of get_mediumListe take beside the size of
-// their text ("memory." lines).
-//
-// With --statements it times nothing: it runs each operation once and writes the exact
-// statement the program sent to DIR/<n>.sql, one line "name<TAB>file" per operation on standard
-// output, so the command-line client can run the very same text.
+// First it prints the heap the six lists of get_mediumListe take beside the size of their text
+// ("memory." lines). Then each operation runs once to warm up and to write the statement it sent
+// to DIR/<n>.sql, and then in --pairs pairs with the client, the side that starts alternating.
+// One tab-separated line per operation: name, rows, median program ms, median client ms, their
+// ratio, best program ms, best client ms, median program CPU ms, peak MiB of this process while
+// the operation ran. Program times are wall times of the Daten call (the lists' destruction not
+// counted); client times include the client's start-up.
 #include "BenchServer.h"
+#include "ClientPairs.h"
 #include "ProcessMemory.h"
 
 #include "Daten_unt.h"
 #include "Medium_db.h"
-#include "db/Params.h"
 #include "db/Query.h"
-
-#include <benchmark/benchmark.h>
 
 #include <QHash>
 
 #include <malloc.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <fstream>
+#include <ctime>
 #include <functional>
 #include <iostream>
 
@@ -38,6 +36,11 @@ namespace {
 struct Lists {
     QStringList ids, titel, autor, standort, typ, kategorie;
 };
+
+double wallMs()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 struct Case {
     std::string name;
@@ -79,51 +82,47 @@ std::vector<Case> cases(const AnsiString& titlePattern, const AnsiString& keywor
     };
 }
 
-// The statement text as Query sends it: the lines joined, the parameters bound.
-std::string sentStatement(const Query& query)
+double cpuMs()
 {
-    Connection& c = *dat_medium->myc_medium;
-    return query.params().bind([&](std::string_view text) { return c.quote(text); });
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-void writeStatements(const std::vector<Case>& all, const std::string& dir)
-{
-    Daten daten;
-    for (size_t i = 0; i < all.size(); ++i) {
-        Lists lists;
-        all[i].run(daten, lists);
-        const std::string file = dir + "/" + std::to_string(i) + ".sql";
-        std::ofstream(file, std::ios::binary) << sentStatement(*all[i].query) << ";\n";
-        std::cout << all[i].name << '\t' << file << '\n';
-    }
-}
-
-double lowest(const std::vector<double>& values)
+double best(const std::vector<double>& values)
 {
     return *std::min_element(values.begin(), values.end());
+}
+
+void timeCase(const Case& c, int pairs, const std::string& client, const std::string& file)
+{
+    Daten daten;
+    qsizetype rows = 0;
+    std::vector<double> cpu;
+    const auto program = [&] {
+        Lists lists;
+        const double wall0 = wallMs(), cpu0 = cpuMs();
+        c.run(daten, lists);
+        const double wall = wallMs() - wall0;
+        cpu.push_back(cpuMs() - cpu0);
+        rows = lists.ids.size();
+        return wall;
+    };
+    program();
+    writeStatementFile(*c.query, file);
+    cpu.clear();
+    resetPeak();
+    const PairTimes times = runPairs(pairs, program, [&] { return clientMs(client, file); });
+    std::printf("%s\t%lld\t%.1f\t%.1f\t%.3f\t%.1f\t%.1f\t%.1f\t%.1f\n", c.name.c_str(),
+                static_cast<long long>(rows), times.programMedian(), times.clientMedian(), times.ratio(),
+                best(times.program), best(times.client), median(cpu), statusKib("VmHWM") / 1024.0);
+    std::fflush(stdout);
 }
 
 size_t heapInUse()
 {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
-}
-
-void timeCase(benchmark::State& state, const Case& c)
-{
-    Daten daten;
-    resetPeak();
-    qsizetype rows = 0;
-    for (auto _ : state) {
-        Lists lists;
-        c.run(daten, lists);
-        state.PauseTiming();
-        rows = lists.ids.size();
-        lists = Lists();
-        state.ResumeTiming();
-    }
-    state.counters["rows"] = static_cast<double>(rows);
-    state.counters["peak_rss_kib"] = static_cast<double>(statusKib("VmHWM"));
 }
 
 qsizetype characters(const Lists& l)
@@ -176,39 +175,24 @@ void reportListMemory()
 int main(int argc, char** argv)
 {
     BenchServer server = BenchServer::fromArguments(argc, argv);
-    std::string iterations = "1", repetitions = "7", statements;
+    std::string pairs = "7", client, out = "/tmp";
     std::string titlePattern = "Das Geheimnis%", keywordPattern = "Zeitreise";
-    takeFlag(argc, argv, "iterations", iterations);
-    takeFlag(argc, argv, "repetitions", repetitions);
+    takeFlag(argc, argv, "pairs", pairs);
+    takeFlag(argc, argv, "client", client);
+    takeFlag(argc, argv, "out", out);
     takeFlag(argc, argv, "title-pattern", titlePattern);
     takeFlag(argc, argv, "keyword-pattern", keywordPattern);
-    const bool statementsOnly = takeFlag(argc, argv, "statements", statements);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv) || server.schema.empty()) {
-        std::cerr << "list_bench needs --schema=NAME (or ARCHIVINA_BENCH_SCHEMA)\n";
+    if (argc > 1 || server.schema.empty() || client.empty()) {
+        std::cerr << "usage: list_bench --schema=NAME --client=COMMAND [--pairs=7] [--out=DIR] (see its source)\n";
         return 2;
     }
     try {
         server.connect(server.schema);
         const std::vector<Case> all = cases(toAnsi(QString::fromUtf8(titlePattern.c_str())),
                                             toAnsi(QString::fromUtf8(keywordPattern.c_str())));
-        if (statementsOnly) {
-            writeStatements(all, statements);
-            return 0;
-        }
-        // Also warms the server's caches before the first timed run.
         reportListMemory();
-        for (const Case& c : all)
-            benchmark::RegisterBenchmark(c.name.c_str(),
-                                         [&c](benchmark::State& state) { timeCase(state, c); })
-                ->Iterations(std::stoll(iterations))
-                ->Repetitions(std::stoi(repetitions))
-                ->ComputeStatistics("min", lowest)
-                ->ReportAggregatesOnly(true)
-                ->UseRealTime()
-                ->Unit(benchmark::kMillisecond);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
+        for (size_t i = 0; i < all.size(); ++i)
+            timeCase(all[i], std::stoi(pairs), client, out + "/" + std::to_string(i) + ".sql");
     } catch (const std::exception& e) {
         std::cerr << "list_bench: " << e.what() << '\n';
         return 1;

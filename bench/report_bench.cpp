@@ -6,9 +6,10 @@
 //                [--host= --port= --user= --password=]
 //
 // Prints one line per schema and side: rows, pages, best wall time of the runs, resident memory
-// before the export and at its peak, what the inventory query's result takes (the query fetches
-// it whole) and what remains as the export's own growth. The HTML side is skipped above
-// --html-limit rows (default: no limit).
+// before the export and at its peak, and the export's growth beyond that. For the engine also:
+// how long the PDF command takes to show its first dialog, and how long it takes to end after
+// the user cancels in the progress window while the server works on the inventory statement and
+// after the first page. The HTML side is skipped above --html-limit rows (default: no limit).
 #include "BenchServer.h"
 #include "ProcessMemory.h"
 
@@ -25,6 +26,9 @@
 #include <QProcess>
 #include <QTextDocument>
 
+#include <chrono>
+#include <utility>
+
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -32,10 +36,22 @@
 
 namespace {
 
-// Answers the export's dialogs as a user would: the preset title, the given file.
+double nowMs()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Answers the export's dialogs as a user would: the preset title, the given file. It notes when
+// the first dialog came, and cancels in the progress window when told: at its first question
+// (while the server works) or after the first page.
 class BenchFacade : public WindowFacade {
 public:
-    explicit BenchFacade(QString file) : file_(std::move(file)) {}
+    enum class Cancel { Never, WhileReading, AfterFirstPage };
+
+    BenchFacade(QString file, Cancel cancel) : file_(std::move(file)), cancel_(cancel) {}
+
+    double firstDialogMs = -1;
+    double cancelledMs = -1;
 
     void error(QWidget*, const QString&) override {}
     void information(QWidget*, const QString&) override {}
@@ -45,29 +61,37 @@ public:
     void openLink(const QString&) override {}
     void help(const QString&) override {}
     bool choosePrinter(QWidget*, QPrinter&) override { return false; }
-    std::optional<QString> pdfTitle(QWidget*, const QString& preset) override { return preset; }
+    std::optional<QString> pdfTitle(QWidget*, const QString& preset) override
+    {
+        firstDialogMs = nowMs();
+        return preset;
+    }
     std::optional<QString> saveFileName(QWidget*, const QString&, const QString&) override { return file_; }
     std::unique_ptr<Progress> progress(QWidget*, const QString&) override
     {
-        struct Silent : Progress {
+        struct Watched : Progress {
+            BenchFacade& facade;
+            int pages = 0;
+            explicit Watched(BenchFacade& f) : facade(f) {}
             void setMaximum(int) override {}
-            void setValue(int) override {}
+            void setValue(int value) override { pages = value; }
             void show() override {}
-            bool cancelled() override { return false; }
+            bool cancelled() override
+            {
+                const bool cancel = (facade.cancel_ == Cancel::WhileReading && pages == 0)
+                                    || (facade.cancel_ == Cancel::AfterFirstPage && pages >= 1);
+                if (cancel && facade.cancelledMs < 0)
+                    facade.cancelledMs = nowMs();
+                return cancel;
+            }
         };
-        return std::make_unique<Silent>();
+        return std::make_unique<Watched>(*this);
     }
 
 private:
     QString file_;
+    Cancel cancel_;
 };
-
-int exportWithEngine(const QString& file)
-{
-    setWindowFacade(std::make_unique<BenchFacade>(file));
-    Daten().infentar_print(true);
-    return dat_medium->frp_infentar->pageCount();
-}
 
 QString cell(const Query& query, int field)
 {
@@ -118,30 +142,40 @@ int exportWithTextDocument(const QString& file)
     return document.pageCount();
 }
 
-// What the inventory query's result takes while it is open: the query fetches it whole.
-long storedResultKib()
-{
-    const long before = statusKib("VmRSS");
-    Query& query = *dat_medium->qry_infentar;
-    query.open();
-    const long open = statusKib("VmRSS");
-    query.close();
-    return open - before;
-}
-
-// One export in this process: prints "pages seconds rss_before_kib peak_kib result_kib".
+// One export in this process: prints "pages seconds rss_before_kib peak_kib first_dialog_ms
+// cancel_while_reading_ms cancel_after_page_ms" (-1 where not measured).
 int runChild(const BenchServer& server, const std::string& side, const QString& file)
 {
     server.connect(server.schema);
-    // The connection and the server's caches warmed up, and the result's share measured, before
-    // the baseline is read.
-    const long result = storedResultKib();
     const long before = statusKib("VmRSS");
-    QElapsedTimer timer;
-    timer.start();
-    const int pages = side == "engine" ? exportWithEngine(file) : exportWithTextDocument(file);
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    std::printf("%d %.3f %ld %ld %ld\n", pages, seconds, before, statusKib("VmHWM"), result);
+    const double started = nowMs();
+    double firstDialog = -1;
+    int pages = 0;
+    if (side == "engine") {
+        auto facade = std::make_unique<BenchFacade>(file, BenchFacade::Cancel::Never);
+        BenchFacade& watched = *facade;
+        setWindowFacade(std::move(facade));
+        Daten().infentar_print(true);
+        firstDialog = watched.firstDialogMs - started;
+        pages = dat_medium->frp_infentar->pageCount();
+    } else {
+        pages = exportWithTextDocument(file);
+    }
+    const double seconds = (nowMs() - started) / 1000;
+    const long peak = statusKib("VmHWM");
+    double cancelWhileReading = -1, cancelAfterPage = -1;
+    if (side == "engine") {
+        for (const auto& [cancel, ms] : {std::pair{BenchFacade::Cancel::WhileReading, &cancelWhileReading},
+                                         std::pair{BenchFacade::Cancel::AfterFirstPage, &cancelAfterPage}}) {
+            auto facade = std::make_unique<BenchFacade>(file + QStringLiteral(".cancelled"), cancel);
+            BenchFacade& watched = *facade;
+            setWindowFacade(std::move(facade));
+            Daten().infentar_print(true);
+            *ms = watched.cancelledMs < 0 ? -1 : nowMs() - watched.cancelledMs;
+        }
+    }
+    std::printf("%d %.3f %ld %ld %.1f %.1f %.1f\n", pages, seconds, before, peak, firstDialog, cancelWhileReading,
+                cancelAfterPage);
     return 0;
 }
 
@@ -150,7 +184,9 @@ struct Result {
     double seconds = 0;
     long beforeKib = 0;
     long peakKib = 0;
-    long resultKib = 0;
+    double firstDialogMs = -1;
+    double cancelWhileReadingMs = -1;
+    double cancelAfterPageMs = -1;
 };
 
 Result runInChild(const QStringList& serverArguments, const QString& schema, const QString& side, const QString& file)
@@ -162,9 +198,10 @@ Result runInChild(const QStringList& serverArguments, const QString& schema, con
                                               QStringLiteral("--file=") + file});
     child.waitForFinished(-1);
     const QStringList figures = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char(' '));
-    if (child.exitCode() != 0 || figures.size() != 5)
+    if (child.exitCode() != 0 || figures.size() != 7)
         throw Exception(QStringLiteral("report_bench: %1 on %2 failed").arg(side, schema));
-    return {figures[0].toInt(), figures[1].toDouble(), figures[2].toLong(), figures[3].toLong(), figures[4].toLong()};
+    return {figures[0].toInt(),     figures[1].toDouble(), figures[2].toLong(),  figures[3].toLong(),
+            figures[4].toDouble(), figures[5].toDouble(), figures[6].toDouble()};
 }
 
 int rowCount(const BenchServer& server, const QString& schema)
@@ -206,8 +243,8 @@ int main(int argc, char** argv)
             for (const char* flag : {"--host=", "--port=", "--user=", "--password="})
                 if (argument.startsWith(QLatin1String(flag)))
                     serverArguments << argument;
-        std::printf("%-14s %-7s %8s %6s %9s %11s %9s %11s %11s\n", "schema", "side", "rows", "pages", "best_s",
-                    "before_KiB", "peak_KiB", "result_KiB", "own_KiB");
+        std::printf("%-14s %-7s %8s %6s %9s %11s %9s %9s %10s %11s %11s\n", "schema", "side", "rows", "pages",
+                    "best_s", "before_KiB", "peak_KiB", "own_KiB", "dialog_ms", "cancel_rd_ms", "cancel_pg_ms");
         for (const QString& schema : QString::fromStdString(schemas).split(QLatin1Char(','))) {
             const int rows = rowCount(server, schema);
             for (const QString& side : {QStringLiteral("engine"), QStringLiteral("html")}) {
@@ -220,10 +257,11 @@ int main(int argc, char** argv)
                     if (!best || r.seconds < best->seconds)
                         best = r;
                 }
-                // Own: the export's growth beyond the baseline and the query's stored result.
-                std::printf("%-14s %-7s %8d %6d %9.3f %11ld %9ld %11ld %11ld\n", qPrintable(schema), qPrintable(side),
-                            rows, best->pages, best->seconds, best->beforeKib, best->peakKib, best->resultKib,
-                            best->peakKib - best->beforeKib - best->resultKib);
+                // Own: the export's growth beyond the baseline.
+                std::printf("%-14s %-7s %8d %6d %9.3f %11ld %9ld %9ld %10.1f %11.1f %11.1f\n", qPrintable(schema),
+                            qPrintable(side), rows, best->pages, best->seconds, best->beforeKib, best->peakKib,
+                            best->peakKib - best->beforeKib, best->firstDialogMs, best->cancelWhileReadingMs,
+                            best->cancelAfterPageMs);
                 std::fflush(stdout);
             }
         }

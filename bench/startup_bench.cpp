@@ -1,8 +1,11 @@
 // startup_bench: times the main window on a seeded schema (see bench/run): its start-up, from
 // constructing Tfrm_main until the grid's first rows are painted, and the header click on "Titel"
-// that sorts the whole catalogue, in both directions.
+// that sorts the whole catalogue, in both directions, each beside the mariadb command-line client
+// running the statement the window sends; then the memory of the window after start-up and at
+// the peak of a header click, a title search for "%%" and a save in the medium editor.
 //
-//   startup_bench --schema=NAME [--host= --port= --user= --password=] [--runs=7] [--mode=warm]
+//   startup_bench --schema=NAME --client=COMMAND [--host= --port= --user= --password=] [--runs=7]
+//                 [--mode=warm] [--out=DIR]
 //
 // The process writes its own settings file (the server and schema above) and window settings
 // into a temporary data and configuration folder, and runs offscreen unless QT_QPA_PLATFORM
@@ -10,18 +13,24 @@
 // program's entry does, and ends as the user ends the program: FormClose closes the connection
 // and stores the window settings, so every counted start-up finds them, as a restart does.
 //
-// --mode=warm (the default): one start-up that is not counted, then --runs counted ones (best,
-// median, phases of the best one), then as many clicks on "Titel" in each direction in the last
-// window. --mode=cold: the one start-up of a fresh process, which also prints the wall clock at
-// its first paint, so that the caller can time the process from its launch.
+// --mode=warm (the default): one start-up that is not counted, then --runs counted ones, each
+// paired with a run of the client (COMMAND reads the statement from a file in DIR), the side that
+// starts alternating; then as many clicks on "Titel" in each direction in the last window, paired
+// the same way. --mode=cold: the one start-up of a fresh process, which also prints the wall
+// clock at its first paint, so that the caller can time the process from its launch.
 //
-// Output: "name: value" lines. Wall and CPU times in milliseconds (CPU: the process's own, the
-// lowest of the runs); peak: the highest VmHWM of the process during a run, in KiB (reset
-// before each run). Anything the window shows in a box fails the benchmark.
+// Output: "name: value" lines. Wall and CPU times in milliseconds (medians; best: the lowest;
+// CPU: the process's own, the lowest of the runs); client: the client's median; peak: the highest
+// VmHWM of the process during a run, in KiB (reset before each run, after giving freed heap back);
+// memory.after_startup_kib: VmRSS of the window after its last start-up, freed heap given back.
+// Anything the window shows in a box fails the benchmark, but the search's input box and the
+// editor that the save confirms.
 #include "BenchServer.h"
+#include "ClientPairs.h"
 #include "ProcessMemory.h"
 
 #include "Main_frm.h"
+#include "Medium_frm.h"
 #include "Medium_db.h"
 #include "sys/SettingsFile.h"
 #include "ui/HeaderControl.h"
@@ -30,17 +39,22 @@
 #include "ui/StringGrid.h"
 #include "ui/WindowFacade.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QTemporaryDir>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -57,6 +71,9 @@ namespace {
 class QuietFacade : public WindowFacade {
 public:
     QStringList boxes;
+    // What the next input box and the next dialog are answered with, once; nothing: a box that fails.
+    std::optional<QString> nextInput;
+    std::function<int(QDialog&)> nextDialog;
 
     void error(QWidget*, const QString& text) override { fail(QStringLiteral("error box: ") + text); }
     void information(QWidget*, const QString& text) override { boxes << QStringLiteral("information: ") + text; }
@@ -67,11 +84,15 @@ public:
     }
     QString input(QWidget*, const QString& caption, const QString&, const QString& defaultText) override
     {
+        if (nextInput)
+            return *std::exchange(nextInput, std::nullopt);
         boxes << QStringLiteral("input: ") + caption;
         return defaultText;
     }
     int runModal(QDialog& dialog) override
     {
+        if (nextDialog)
+            return std::exchange(nextDialog, nullptr)(dialog);
         boxes << QStringLiteral("dialog: ") + dialog.windowTitle();
         return QDialog::Rejected;
     }
@@ -196,14 +217,15 @@ void shutDown(OpenWindow& window)
     dat_medium = nullptr;
 }
 
-Sample clickTitle(OpenWindow& window)
+// Runs a command of the window until the grid has been painted again.
+Sample runCommand(OpenWindow& window, const std::function<void()>& command)
 {
-    // What is still pending from before must not pass for the sorted grid's paint.
+    // What is still pending from before must not pass for the new grid's paint.
     QCoreApplication::processEvents();
     window.watch->forget();
     resetPeak();
     const double wall = wallMs(), cpu = cpuMs();
-    emit window.form->hec_main->sectionClickedCaption(1, QStringLiteral("Titel"));
+    command();
     window.watch->waitForPaint();
     Sample sample;
     sample.wall = wallMs() - wall;
@@ -212,11 +234,9 @@ Sample clickTitle(OpenWindow& window)
     return sample;
 }
 
-double median(std::vector<double> values)
+Sample clickTitle(OpenWindow& window)
 {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return runCommand(window, [&] { emit window.form->hec_main->sectionClickedCaption(1, QStringLiteral("Titel")); });
 }
 
 void print(const char* name, double value)
@@ -224,16 +244,18 @@ void print(const char* name, double value)
     std::printf("%s: %.1f\n", name, value);
 }
 
-// best, median, lowest CPU and highest peak of the samples, as "<prefix>.best_ms: ..." lines.
-void printSamples(const std::string& prefix, const std::vector<Sample>& samples)
+// Median, best, lowest CPU and highest peak of the program's samples and the client's median,
+// as "<prefix>.median_ms: ..." lines.
+void printPairs(const std::string& prefix, const std::vector<Sample>& samples, const std::vector<double>& client)
 {
     std::vector<double> walls;
     for (const Sample& s : samples)
         walls.push_back(s.wall);
-    const Sample& best = *std::min_element(samples.begin(), samples.end(),
-                                           [](const Sample& a, const Sample& b) { return a.wall < b.wall; });
-    print((prefix + ".best_ms").c_str(), best.wall);
+    const auto byWall = [](const Sample& a, const Sample& b) { return a.wall < b.wall; };
+    const Sample& best = *std::min_element(samples.begin(), samples.end(), byWall);
     print((prefix + ".median_ms").c_str(), median(walls));
+    print((prefix + ".best_ms").c_str(), best.wall);
+    print((prefix + ".client_median_ms").c_str(), median(client));
     print((prefix + ".cpu_ms").c_str(), std::min_element(samples.begin(), samples.end(), [](auto& a, auto& b) {
                                             return a.cpu < b.cpu;
                                         })->cpu);
@@ -255,43 +277,82 @@ void runCold(const BenchServer& server, QuietFacade& facade)
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     std::printf("rows: %d\n", window.form->strg_main->rowCount());
     std::printf("cold.painted_epoch_ms: %.1f\n", std::chrono::duration<double, std::milli>(now).count());
-    printSamples("cold", {sample});
+    std::printf("cold.peak_kib: %ld\n", sample.peakKib);
     shutDown(window);
 }
 
-void runWarm(const BenchServer& server, QuietFacade& facade, int runs)
+// The peaks of the commands that refill the whole grid, beside what the window holds after its
+// start-up: a header click, a title search for "%%" (the search box's default) and a save in the
+// medium editor, which writes the medium and refreshes the grid.
+void measureRefills(OpenWindow& window, QuietFacade& facade)
+{
+    malloc_trim(0);
+    std::printf("memory.after_startup_kib: %ld\n", statusKib("VmRSS"));
+    std::printf("memory.click_peak_kib: %ld\n", clickTitle(window).peakKib);
+    facade.nextInput = QStringLiteral("%%");
+    std::printf("memory.search_peak_kib: %ld\n",
+                runCommand(window, [&] { window.form->act_suchen->trigger(); }).peakKib);
+    facade.nextDialog = [](QDialog& dialog) {
+        auto& editor = dynamic_cast<Tfrm_medium&>(dialog);
+        editor.medium_changed = true;
+        return int(QDialog::Accepted);
+    };
+    std::printf("memory.save_peak_kib: %ld\n", runCommand(window, [&] { window.form->act_offen->trigger(); }).peakKib);
+    facade.expectNone();
+}
+
+void runWarm(const BenchServer& server, QuietFacade& facade, int runs, const std::string& client,
+             const std::string& out)
 {
     // The first start-up loads fonts and icons and finds no window settings yet: not counted.
     Sample sample;
     OpenWindow window = startUp(server, facade, sample);
+    const std::string listFile = writeStatementFile(*dat_medium->qry_get_mediumListe, out + "/startup-list.sql");
     std::vector<Sample> starts;
-    for (int i = 0; i < runs; ++i) {
+    const PairTimes startTimes = runPairs(runs, [&] {
         shutDown(window);
         window = startUp(server, facade, sample);
         starts.push_back(sample);
-    }
+        return sample.wall;
+    }, [&] { return clientMs(client, listFile); });
     const int rows = window.form->strg_main->rowCount();
     const QString firstTitle = window.form->strg_main->cell(1, 0);
 
     // The direction flag belongs to the program and starts so that the first click sorts
-    // ascending; the clicks alternate from there.
-    std::vector<Sample> ascending, descending;
+    // ascending; the clicks alternate from there. Each direction's statement is written once.
+    std::vector<Sample> clicks[2];
+    std::vector<double> clientClicks[2];
+    std::string sortFiles[2];
     for (int i = 0; i < 2 * runs; ++i) {
-        const bool descends = i % 2 == 1;
-        (descends ? descending : ascending).push_back(clickTitle(window));
-        facade.expectNone();
-        const QString first = window.form->strg_main->cell(1, 0);
-        if (window.form->strg_main->rowCount() != rows || (first == firstTitle) == descends)
-            fail(QStringLiteral("click %1 did not sort the %2 rows by title, the first title is now '%3'")
-                     .arg(i + 1).arg(rows).arg(first));
+        const int descends = i % 2;
+        const auto click = [&] {
+            clicks[descends].push_back(clickTitle(window));
+            facade.expectNone();
+            const QString first = window.form->strg_main->cell(1, 0);
+            if (window.form->strg_main->rowCount() != rows || (first == firstTitle) == bool(descends))
+                fail(QStringLiteral("click %1 did not sort the %2 rows by title, the first title is now '%3'")
+                         .arg(i + 1).arg(rows).arg(first));
+            if (sortFiles[descends].empty())
+                sortFiles[descends] = writeStatementFile(*dat_medium->qry_medlist_sort,
+                                                         out + "/click-" + std::to_string(descends) + ".sql");
+        };
+        // The pairs alternate which side starts; the statement exists once the first click ran.
+        if ((i / 2) % 2 == 0 || sortFiles[descends].empty()) {
+            click();
+            clientClicks[descends].push_back(clientMs(client, sortFiles[descends]));
+        } else {
+            clientClicks[descends].push_back(clientMs(client, sortFiles[descends]));
+            click();
+        }
     }
+    measureRefills(window, facade);
     shutDown(window);
 
     std::printf("rows: %d\n", rows);
     std::printf("runs: %d\n", runs);
-    printSamples("startup", starts);
-    printSamples("sort.asc", ascending);
-    printSamples("sort.desc", descending);
+    printPairs("startup", starts, startTimes.client);
+    printPairs("sort.asc", clicks[0], clientClicks[0]);
+    printPairs("sort.desc", clicks[1], clientClicks[1]);
 }
 
 } // namespace
@@ -299,12 +360,14 @@ void runWarm(const BenchServer& server, QuietFacade& facade, int runs)
 int main(int argc, char** argv)
 {
     BenchServer server = BenchServer::fromArguments(argc, argv);
-    std::string runs = "7", mode = "warm";
+    std::string runs = "7", mode = "warm", client, out = "/tmp";
     takeFlag(argc, argv, "runs", runs);
     takeFlag(argc, argv, "mode", mode);
-    if (argc > 1 || server.schema.empty() || (mode != "warm" && mode != "cold")) {
-        std::cerr << "usage: startup_bench --schema=NAME [--host= --port= --user= --password=] [--runs=7]"
-                     " [--mode=warm|cold]\n";
+    takeFlag(argc, argv, "client", client);
+    takeFlag(argc, argv, "out", out);
+    if (argc > 1 || server.schema.empty() || (mode != "warm" && mode != "cold") || (mode == "warm" && client.empty())) {
+        std::cerr << "usage: startup_bench --schema=NAME --client=COMMAND [--host= --port= --user= --password=]"
+                     " [--runs=7] [--mode=warm|cold] [--out=DIR]\n";
         return 2;
     }
     // The benchmark neither reads nor changes the user's own settings.
@@ -332,6 +395,6 @@ int main(int argc, char** argv)
     if (mode == "cold")
         runCold(server, facade);
     else
-        runWarm(server, facade, std::max(std::stoi(runs), 1));
+        runWarm(server, facade, std::max(std::stoi(runs), 1), client, out);
     return 0;
 }

@@ -371,15 +371,20 @@ void Tfrm_main::fillGrid(const Lists& lists)
 }
 
 // The grid lets go of the rows it shows once the server has answered, so that the old and the
-// new rows never take the memory together; a failure after that leaves one empty row.
+// new rows never take the memory together; a failure after that leaves one empty row. The new
+// lists make room for as many rows as the grid had: a sort or a refresh brings as many back, and
+// the lists then never grow by copying.
 void Tfrm_main::refillGrid(const std::function<void(Lists&, const std::function<void()>& answered)>& read)
 {
     Lists lists;
     bool released = false;
     try {
         read(lists, [&] {
+            const int rows = strg_main->rowCount();
             strg_main->clearCells();
             released = true;
+            for (QStringList& list : lists)
+                list.reserve(rows);
         });
     } catch (...) {
         if (released)

@@ -1,0 +1,55 @@
+#include "ClientPairs.h"
+
+#include "Medium_db.h"
+#include "db/Query.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+std::string sentStatement(const Query& query)
+{
+    Connection& c = *dat_medium->myc_medium;
+    return query.params().bind([&](std::string_view text) { return c.quote(text); });
+}
+
+std::string writeStatementFile(const Query& query, const std::string& path)
+{
+    std::ofstream(path, std::ios::binary) << sentStatement(query) << ";\n";
+    return path;
+}
+
+double clientMs(const std::string& command, const std::string& file)
+{
+    const std::string line = command + " <'" + file + "' >/dev/null";
+    const auto started = std::chrono::steady_clock::now();
+    if (std::system(line.c_str()) != 0)
+        throw std::runtime_error("the client failed: " + line);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+}
+
+PairTimes runPairs(int pairs, const std::function<double()>& program, const std::function<double()>& client)
+{
+    PairTimes times;
+    for (int i = 0; i < pairs; ++i) {
+        if (i % 2 == 0) {
+            times.program.push_back(program());
+            times.client.push_back(client());
+        } else {
+            times.client.push_back(client());
+            times.program.push_back(program());
+        }
+    }
+    return times;
+}

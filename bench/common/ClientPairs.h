@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class Query;
+
+double median(std::vector<double> values);
+
+// The statement text exactly as the query last sent it: its lines joined, its parameters bound.
+std::string sentStatement(const Query& query);
+// Writes the statement into a file the command-line client can run; returns the file's path.
+std::string writeStatementFile(const Query& query, const std::string& path);
+
+// The command-line client's wall time in milliseconds for the statement in `file`: `command`
+// (say "mariadb --defaults-file=... --quick schema") reads the file, its rows go to /dev/null.
+// Its own start-up and connection are included, as a user of the client would wait for them.
+double clientMs(const std::string& command, const std::string& file);
+
+// Both sides' times of pairs run one after the other, the side that starts alternating, so
+// that a load on the machine falls on both alike.
+struct PairTimes {
+    std::vector<double> program;
+    std::vector<double> client;
+    double programMedian() const { return median(program); }
+    double clientMedian() const { return median(client); }
+    // Median program time over median client time.
+    double ratio() const { return programMedian() / clientMedian(); }
+};
+PairTimes runPairs(int pairs, const std::function<double()>& program, const std::function<double()>& client);
