@@ -8,9 +8,9 @@
 // First it prints the heap the six lists of get_mediumListe take beside the size of their text
 // ("memory." lines). Then each operation runs once to warm up and to write the statement it sent
 // to DIR/<n>.sql, and then in --pairs pairs with the client, the side that starts alternating.
-// One tab-separated line per operation: name, rows, median program ms, median client ms, their
-// ratio, best program ms, best client ms, median program CPU ms, peak MiB of this process while
-// the operation ran. Program times are wall times of the Daten call (the lists' destruction not
+// One tab-separated line per operation: name, rows, median program ms, median client ms, the
+// median of the pairs' ratios, best program ms, best client ms, median program CPU ms, peak MiB
+// of this process while the operation ran. Program times are wall times of the Daten call (the lists' destruction not
 // counted); client times include the client's start-up.
 #include "BenchServer.h"
 #include "ClientPairs.h"

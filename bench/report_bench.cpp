@@ -52,6 +52,8 @@ public:
 
     double firstDialogMs = -1;
     double cancelledMs = -1;
+    double shownMs = -1;      // the progress window told to show at once (page count known)
+    double firstPageMs = -1;
 
     void error(QWidget*, const QString&) override {}
     void information(QWidget*, const QString&) override {}
@@ -74,8 +76,13 @@ public:
             int pages = 0;
             explicit Watched(BenchFacade& f) : facade(f) {}
             void setMaximum(int) override {}
-            void setValue(int value) override { pages = value; }
-            void show() override {}
+            void setValue(int value) override
+            {
+                pages = value;
+                if (value == 1)
+                    facade.firstPageMs = nowMs();
+            }
+            void show() override { facade.shownMs = nowMs(); }
             bool cancelled() override
             {
                 const bool cancel = (facade.cancel_ == Cancel::WhileReading && pages == 0)
@@ -143,13 +150,14 @@ int exportWithTextDocument(const QString& file)
 }
 
 // One export in this process: prints "pages seconds rss_before_kib peak_kib first_dialog_ms
-// cancel_while_reading_ms cancel_after_page_ms" (-1 where not measured).
+// shown_ms first_page_ms cancel_while_reading_ms cancel_after_page_ms" (-1 where not measured;
+// shown and first page counted from the dialog's answer).
 int runChild(const BenchServer& server, const std::string& side, const QString& file)
 {
     server.connect(server.schema);
     const long before = statusKib("VmRSS");
     const double started = nowMs();
-    double firstDialog = -1;
+    double firstDialog = -1, shown = -1, firstPage = -1;
     int pages = 0;
     if (side == "engine") {
         auto facade = std::make_unique<BenchFacade>(file, BenchFacade::Cancel::Never);
@@ -157,6 +165,8 @@ int runChild(const BenchServer& server, const std::string& side, const QString& 
         setWindowFacade(std::move(facade));
         Daten().infentar_print(true);
         firstDialog = watched.firstDialogMs - started;
+        shown = watched.shownMs < 0 ? -1 : watched.shownMs - watched.firstDialogMs;
+        firstPage = watched.firstPageMs - watched.firstDialogMs;
         pages = dat_medium->frp_infentar->pageCount();
     } else {
         pages = exportWithTextDocument(file);
@@ -174,8 +184,8 @@ int runChild(const BenchServer& server, const std::string& side, const QString& 
             *ms = watched.cancelledMs < 0 ? -1 : nowMs() - watched.cancelledMs;
         }
     }
-    std::printf("%d %.3f %ld %ld %.1f %.1f %.1f\n", pages, seconds, before, peak, firstDialog, cancelWhileReading,
-                cancelAfterPage);
+    std::printf("%d %.3f %ld %ld %.1f %.1f %.1f %.1f %.1f\n", pages, seconds, before, peak, firstDialog, shown,
+                firstPage, cancelWhileReading, cancelAfterPage);
     return 0;
 }
 
@@ -185,6 +195,8 @@ struct Result {
     long beforeKib = 0;
     long peakKib = 0;
     double firstDialogMs = -1;
+    double shownMs = -1;
+    double firstPageMs = -1;
     double cancelWhileReadingMs = -1;
     double cancelAfterPageMs = -1;
 };
@@ -198,10 +210,11 @@ Result runInChild(const QStringList& serverArguments, const QString& schema, con
                                               QStringLiteral("--file=") + file});
     child.waitForFinished(-1);
     const QStringList figures = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char(' '));
-    if (child.exitCode() != 0 || figures.size() != 7)
+    if (child.exitCode() != 0 || figures.size() != 9)
         throw Exception(QStringLiteral("report_bench: %1 on %2 failed").arg(side, schema));
-    return {figures[0].toInt(),     figures[1].toDouble(), figures[2].toLong(),  figures[3].toLong(),
-            figures[4].toDouble(), figures[5].toDouble(), figures[6].toDouble()};
+    return {figures[0].toInt(),    figures[1].toDouble(), figures[2].toLong(),   figures[3].toLong(),
+            figures[4].toDouble(), figures[5].toDouble(), figures[6].toDouble(), figures[7].toDouble(),
+            figures[8].toDouble()};
 }
 
 int rowCount(const BenchServer& server, const QString& schema)
@@ -243,8 +256,9 @@ int main(int argc, char** argv)
             for (const char* flag : {"--host=", "--port=", "--user=", "--password="})
                 if (argument.startsWith(QLatin1String(flag)))
                     serverArguments << argument;
-        std::printf("%-14s %-7s %8s %6s %9s %11s %9s %9s %10s %11s %11s\n", "schema", "side", "rows", "pages",
-                    "best_s", "before_KiB", "peak_KiB", "own_KiB", "dialog_ms", "cancel_rd_ms", "cancel_pg_ms");
+        std::printf("%-14s %-6s %8s %6s %8s %10s %9s %8s %9s %8s %10s %12s %12s\n", "schema", "side", "rows", "pages",
+                    "best_s", "before_KiB", "peak_KiB", "own_KiB", "dialog_ms", "shown_ms", "1st_page_ms",
+                    "cancel_rd_ms", "cancel_pg_ms");
         for (const QString& schema : QString::fromStdString(schemas).split(QLatin1Char(','))) {
             const int rows = rowCount(server, schema);
             for (const QString& side : {QStringLiteral("engine"), QStringLiteral("html")}) {
@@ -258,10 +272,10 @@ int main(int argc, char** argv)
                         best = r;
                 }
                 // Own: the export's growth beyond the baseline.
-                std::printf("%-14s %-7s %8d %6d %9.3f %11ld %9ld %9ld %10.1f %11.1f %11.1f\n", qPrintable(schema),
-                            qPrintable(side), rows, best->pages, best->seconds, best->beforeKib, best->peakKib,
-                            best->peakKib - best->beforeKib, best->firstDialogMs, best->cancelWhileReadingMs,
-                            best->cancelAfterPageMs);
+                std::printf("%-14s %-6s %8d %6d %8.3f %10ld %9ld %8ld %9.1f %8.1f %10.1f %12.1f %12.1f\n",
+                            qPrintable(schema), qPrintable(side), rows, best->pages, best->seconds, best->beforeKib,
+                            best->peakKib, best->peakKib - best->beforeKib, best->firstDialogMs, best->shownMs,
+                            best->firstPageMs, best->cancelWhileReadingMs, best->cancelAfterPageMs);
                 std::fflush(stdout);
             }
         }

@@ -20,7 +20,8 @@
 // clock at its first paint, so that the caller can time the process from its launch.
 //
 // Output: "name: value" lines. Wall and CPU times in milliseconds (medians; best: the lowest;
-// CPU: the process's own, the lowest of the runs); client: the client's median; peak: the highest
+// CPU: the process's own, the lowest of the runs); client: the client's median; pair_ratio: the
+// median of the pairs' ratios, program over client; peak: the highest
 // VmHWM of the process during a run, in KiB (reset before each run, after giving freed heap back);
 // memory.after_startup_kib: VmRSS of the window after its last start-up, freed heap given back.
 // Anything the window shows in a box fails the benchmark, but the search's input box and the
@@ -244,18 +245,19 @@ void print(const char* name, double value)
     std::printf("%s: %.1f\n", name, value);
 }
 
-// Median, best, lowest CPU and highest peak of the program's samples and the client's median,
-// as "<prefix>.median_ms: ..." lines.
+// Median, best, lowest CPU and highest peak of the program's samples, the client's median and
+// the median of the pairs' ratios, as "<prefix>.median_ms: ..." lines.
 void printPairs(const std::string& prefix, const std::vector<Sample>& samples, const std::vector<double>& client)
 {
-    std::vector<double> walls;
+    PairTimes pairs{{}, client};
     for (const Sample& s : samples)
-        walls.push_back(s.wall);
+        pairs.program.push_back(s.wall);
     const auto byWall = [](const Sample& a, const Sample& b) { return a.wall < b.wall; };
     const Sample& best = *std::min_element(samples.begin(), samples.end(), byWall);
-    print((prefix + ".median_ms").c_str(), median(walls));
+    print((prefix + ".median_ms").c_str(), pairs.programMedian());
     print((prefix + ".best_ms").c_str(), best.wall);
-    print((prefix + ".client_median_ms").c_str(), median(client));
+    print((prefix + ".client_median_ms").c_str(), pairs.clientMedian());
+    std::printf("%s.pair_ratio: %.3f\n", prefix.c_str(), pairs.ratio());
     print((prefix + ".cpu_ms").c_str(), std::min_element(samples.begin(), samples.end(), [](auto& a, auto& b) {
                                             return a.cpu < b.cpu;
                                         })->cpu);

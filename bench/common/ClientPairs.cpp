@@ -39,6 +39,14 @@ double clientMs(const std::string& command, const std::string& file)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 }
 
+double PairTimes::ratio() const
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < program.size() && i < client.size(); ++i)
+        ratios.push_back(program[i] / client[i]);
+    return median(ratios);
+}
+
 PairTimes runPairs(int pairs, const std::function<double()>& program, const std::function<double()>& client)
 {
     PairTimes times;

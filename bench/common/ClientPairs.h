@@ -25,7 +25,8 @@ struct PairTimes {
     std::vector<double> client;
     double programMedian() const { return median(program); }
     double clientMedian() const { return median(client); }
-    // Median program time over median client time.
-    double ratio() const { return programMedian() / clientMedian(); }
+    // The median of the pairs' own ratios (program over client): each pair ran under the same
+    // load, so a burst of load that hits one pair moves this less than the ratio of the medians.
+    double ratio() const;
 };
 PairTimes runPairs(int pairs, const std::function<double()>& program, const std::function<double()>& client);

@@ -8,7 +8,8 @@ struct st_mysql;
 
 // While one lives, a statement that waits for the server's answer calls `keepAlive` about ten
 // times a second, so that a window stays responsive however long the server works; keepAlive
-// returns false to give the statement up. Without one, statements wait in the client library.
+// returns false to give the statement up. It must not use the connection, which is busy. Without
+// one, statements wait in the client library.
 class ServerWait {
 public:
     explicit ServerWait(std::function<bool()> keepAlive);
