@@ -234,9 +234,11 @@ Tdat_medium::Tdat_medium()
         QStringLiteral("values"),
         QStringLiteral("(:titel, :autor, :standort, :beschrieb, :jahr, :typ, :kat, :isbn)")});
     qry_typ = std::make_unique<Query>(c, QStringList{
-        QStringLiteral("select mediumtyp_pk, typ"), QStringLiteral("from mediumtyp"), orderBy(QStringLiteral("typ"))});
+        QStringLiteral("select mediumtyp_pk, typ"), QStringLiteral("from mediumtyp"),
+        orderBy(QStringLiteral("typ"))});
     qry_kategorie = std::make_unique<Query>(c, QStringList{
-        QStringLiteral("select kategorie_pk, name"), QStringLiteral("from kategorie"), orderBy(QStringLiteral("name"))});
+        QStringLiteral("select kategorie_pk, name"), QStringLiteral("from kategorie"),
+        orderBy(QStringLiteral("name"))});
     myco_stichwortIn = std::make_unique<Command>(c, QStringList{
         QStringLiteral("insert into stichwort"), QStringLiteral("(medium_fk, wort)"),
         QStringLiteral("values"), QStringLiteral("(:pk, :text)")});
@@ -291,7 +293,8 @@ Tdat_medium::Tdat_medium()
     myt_standort = std::make_unique<Table>(c, QStringLiteral("standort"));
     myds_standort = std::make_unique<DataSource>(*myt_standort);
     qry_standort = std::make_unique<Query>(c, QStringList{
-        QStringLiteral("select standort_pk, ort"), QStringLiteral("from standort"), orderBy(QStringLiteral("ort"))});
+        QStringLiteral("select standort_pk, ort"), QStringLiteral("from standort"),
+        orderBy(QStringLiteral("ort"))});
     myco_delmedia = std::make_unique<Command>(c, QStringList{
         QStringLiteral("delete from medium"), QStringLiteral("where medium_pk = :pk")});
     myco_ortin = std::make_unique<Command>(c, QStringList{
@@ -341,13 +344,15 @@ Tdat_medium::Tdat_medium()
         QStringLiteral("  ort,"), QStringLiteral("  beschreibung,"), QStringLiteral("  jahr,"),
         QStringLiteral("  datum,"), QStringLiteral("  ausgeliehen,"), QStringLiteral("  typ,"),
         QStringLiteral("  kategorie,"), QStringLiteral("  ausleifrist,"),
-        QStringLiteral("  rückgabe"), QStringLiteral("from infentar"), orderBy(QStringLiteral("titel"))});
+        QStringLiteral("  rückgabe"), QStringLiteral("from infentar"),
+        orderBy(QStringLiteral("titel"))});
     // The whole catalogue with its descriptions: streamed, so printing never holds it in memory.
     qry_infentar->setStreaming(true);
     qry_get_mediumListe = std::make_unique<Query>(c, QStringList{
         QStringLiteral("select"), QStringLiteral(" id,"), QStringLiteral(" titel,"),
         QStringLiteral(" autor,"), QStringLiteral(" standort,"), QStringLiteral(" typ,"),
-        QStringLiteral(" kategorie"), QStringLiteral("from medlist"), orderBy(QStringLiteral("titel"))});
+        QStringLiteral(" kategorie"), QStringLiteral("from medlist"),
+        orderBy(QStringLiteral("titel"))});
     // The lists read their rows as they arrive: no copy of the result is kept beside them.
     for (Query* list : {qry_get_mediumListe.get(), qry_medlist_sort.get(), qry_med_such.get(), qry_stichwort_such.get()})
         list->setStreaming(true);

@@ -13,8 +13,10 @@
 #include <QFile>
 #include <QPainter>
 #include <QPrinter>
+#include <QTemporaryFile>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -44,26 +46,51 @@ public:
 
     QPagedPaintDevice& begin(QPainter& painter) override
     {
-        if (!painter.begin(&printer_))
-            throw Exception(QStringLiteral("Der Drucker kann nicht geöffnet werden"));
+        // Printed into a file, the pages go beside it first and replace it only once complete.
+        target_ = printer_.outputFileName();
+        if (!target_.isEmpty()) {
+            // A free name in the same folder; the printer makes the file anew, as it would the target.
+            QTemporaryFile part(target_ + QStringLiteral(".XXXXXX"));
+            if (!part.open())
+                throw cannotOpen();
+            printer_.setOutputFileName(part.fileName());
+        }
+        if (!painter.begin(&printer_)) {
+            removePart();
+            throw cannotOpen();
+        }
         return printer_;
     }
     void finish(QPainter& painter) override
     {
         painter.end();
-        if (printer_.printerState() == QPrinter::Error
-            || (!printer_.outputFileName().isEmpty() && !endsLikePdf(printer_.outputFileName())))
+        const QString written = printer_.outputFileName();
+        if (printer_.printerState() == QPrinter::Error || (!written.isEmpty() && !endsLikePdf(written))
+            || (!target_.isEmpty() && std::rename(QFile::encodeName(written), QFile::encodeName(target_)) != 0)) {
+            removePart();
             throw Exception(QStringLiteral("Der Druckauftrag %1 ist fehlgeschlagen").arg(printer_.docName()));
+        }
     }
-    // Not every printer can drop a job it has begun.
+    // Not every printer can drop a job it has begun; a file printed into stays as it was.
     void drop(QPainter& painter) override
     {
-        if (painter.isActive())
+        if (painter.isActive()) {
             printer_.abort();
+            painter.end();
+        }
+        removePart();
     }
 
 private:
+    static Exception cannotOpen() { return Exception(QStringLiteral("Der Drucker kann nicht geöffnet werden")); }
+    void removePart()
+    {
+        if (!target_.isEmpty())
+            QFile::remove(printer_.outputFileName());
+    }
+
     QPrinter printer_;
+    QString target_;  // the file the user chose to print into, if any
 };
 
 } // namespace

@@ -355,30 +355,42 @@ TEST_F(ReportTest, CancelInTheProgressWindowKeepsTheOldFileAndLeavesNoOther)
 {
     for (int i = 0; i < 150; ++i)
         addMedium("Medium " + std::to_string(i), lookups);
-    exportInventory(QStringLiteral("lang.pdf"));
-    const QByteArray before = [&] {
-        QFile f(file(QStringLiteral("lang.pdf")));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }();
-    ASSERT_FALSE(before.isEmpty());
-
-    addMedium("Noch eins", lookups);
-    for (int page : {0, 2}) {
-        SCOPED_TRACE(page);
-        facade->cancelAtPage = page;
-        facade->progresses.clear();
-        facade->pdfTitleAnswers.push_back(QStringLiteral("Infentar"));
-        facade->saveAnswers.push_back(file(QStringLiteral("lang.pdf")));
-        daten.infentar_print(true);
-        ASSERT_EQ(facade->progresses.size(), 1u);
-        EXPECT_EQ(facade->progresses[0].value, std::max(page, 1)) << "drawing stopped at once";
-        QFile after(file(QStringLiteral("lang.pdf")));
-        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
-        EXPECT_EQ(after.readAll(), before);
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("lang.pdf")});
-        EXPECT_TRUE(facade->boxes.empty());
-        expectClosed();
+    // The PDF export, and a printer that prints into a file.
+    for (const bool pdf : {true, false}) {
+        SCOPED_TRACE(pdf);
+        const QString target = file(pdf ? QStringLiteral("lang.pdf") : QStringLiteral("gedruckt.pdf"));
+        const auto run = [&] {
+            if (pdf) {
+                facade->pdfTitleAnswers.push_back(QStringLiteral("Infentar"));
+                facade->saveAnswers.push_back(target);
+            } else {
+                facade->printFiles.push_back(target);
+            }
+            daten.infentar_print(pdf);
+        };
+        facade->cancelAtPage = -1;
+        run();
+        const QByteArray before = [&] {
+            QFile f(target);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        ASSERT_FALSE(before.isEmpty());
+        for (int page : {0, 2}) {
+            SCOPED_TRACE(page);
+            facade->cancelAtPage = page;
+            facade->progresses.clear();
+            run();
+            ASSERT_EQ(facade->progresses.size(), 1u);
+            EXPECT_EQ(facade->progresses[0].value, std::max(page, 1)) << "drawing stopped at once";
+            QFile after(target);
+            ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+            EXPECT_EQ(after.readAll(), before);
+            EXPECT_TRUE(facade->boxes.empty());
+            expectClosed();
+        }
     }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("gedruckt.pdf"), QStringLiteral("lang.pdf")}));
     // The connection the cancel cut serves the next command.
     facade->cancelAtPage = -1;
     EXPECT_EQ(exportInventory(QStringLiteral("neu.pdf")).size(), 7u);

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -449,4 +450,48 @@ TEST_F(MainWindowTest, ALongExportShowsPagesDoneOfAllAndCancelThereWritesNoFile)
     EXPECT_EQ(QDir(home.path()).entryList({QStringLiteral("*.pdf*")}, QDir::Files | QDir::Hidden), QStringList());
     EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
     EXPECT_EQ(progressWindow(), nullptr) << "the window is gone";
+}
+
+TEST_F(MainWindowTest, WhileTheServerWorksTheProgressWindowAppearsAndTakesTheCancel)
+{
+    const Lookups l = addLookups();
+    addMedium("Eins", l);
+    writeSettings(settingsLines(schema));
+    Tfrm_main window;
+    window.show();
+    facade->realProgress = true;
+    const QString printed = home.path() + QStringLiteral("/gedruckt.pdf");
+    facade->printFiles = {printed};
+    // Another session holds the table: the inventory's statements wait for it.
+    exec("LOCK TABLES `" + schema + "`.medium WRITE");
+
+    QString seen;
+    QElapsedTimer clock;
+    qint64 appearedAfter = -1;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QProgressDialog* progress = progressWindow();
+        if (progress == nullptr || !progress->isVisible() || !seen.isEmpty())
+            return;
+        appearedAfter = clock.elapsed();
+        seen = progress->labelText();
+        QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    watch.start(0);
+    clock.start();
+    clickRibbonItem(*window.rib_main, window.act_print);
+    const qint64 ended = clock.elapsed();
+    watch.stop();
+    exec("UNLOCK TABLES");
+
+    EXPECT_EQ(seen, QStringLiteral("Infentar wird gedruckt"));
+    EXPECT_GE(appearedAfter, 400) << "not at once for a report whose size is not known yet";
+    EXPECT_LT(ended - appearedAfter, 1000) << "the cancel ended the command while the server still waited";
+    EXPECT_FALSE(QFile::exists(printed));
+    EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
+    // The next command finds the connection again.
+    facade->realProgress = false;
+    facade->printFiles = {printed};
+    clickRibbonItem(*window.rib_main, window.act_print);
+    EXPECT_TRUE(QFile::exists(printed));
 }
