@@ -46,7 +46,7 @@ public:
     void help(const QString&) override {}
     bool choosePrinter(QWidget*, QPrinter&) override { return false; }
     std::optional<QString> pdfTitle(QWidget*, const QString& preset) override { return preset; }
-    std::optional<QString> saveFileName(QWidget*, const QString&, const QString&) override { return file_; }
+    std::optional<QString> saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return file_; }
     std::unique_ptr<Progress> progress(QWidget*, const QString&, int) override
     {
         struct Silent : Progress {

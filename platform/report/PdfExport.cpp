@@ -6,7 +6,10 @@
 
 #include <QPainter>
 #include <QPdfWriter>
+#include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 namespace {
 
@@ -32,6 +35,20 @@ QByteArray xmpMetadata(const QString& title)
         .toUtf8();
 }
 
+// Where the user keeps documents; the home folder where there is no such folder.
+QString documentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+// A name typed without ".pdf" gets it, also one with a dot of its own ("Inventar 31.12.2024").
+QString pdfFileName(const QString& folder, const QString& typed)
+{
+    const QString path = QDir(folder).absoluteFilePath(typed);
+    return path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".pdf");
+}
+
 Exception cannotWrite(const QString& fileName)
 {
     return Exception(QStringLiteral("Die PDF-Datei %1 kann nicht geschrieben werden").arg(fileName));
@@ -44,14 +61,16 @@ void PdfExport::exportReport(Report& report)
     const std::optional<QString> title = windowFacade().pdfTitle(reportDialogParent(), report.name());
     if (!title)
         return;
-    const std::optional<QString> fileName = windowFacade().saveFileName(
-        reportDialogParent(), QStringLiteral("PDF speichern"), QStringLiteral("PDF-Dateien (*.pdf)"));
-    if (!fileName)
+    const QString folder = documentsFolder();
+    const std::optional<QString> typed = windowFacade().saveFileName(
+        reportDialogParent(), QStringLiteral("PDF speichern"), folder, QStringLiteral("PDF-Dateien (*.pdf)"));
+    if (!typed)
         return;
+    const QString fileName = pdfFileName(folder, *typed);
     // Written beside the target and renamed over it when complete.
-    QSaveFile file(*fileName);
+    QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        throw cannotWrite(*fileName);
+        throw cannotWrite(fileName);
     {
         QPdfWriter writer(&file);
         writer.setTitle(*title);
@@ -60,15 +79,15 @@ void PdfExport::exportReport(Report& report)
         report.setUpPage(writer);
         QPainter painter;
         if (!painter.begin(&writer))
-            throw cannotWrite(*fileName);
+            throw cannotWrite(fileName);
         if (!report.render(writer, painter, QStringLiteral("%1 wird als PDF gespeichert").arg(report.name()))) {
             painter.end();
             file.cancelWriting();
             return;
         }
         if (!painter.end())
-            throw cannotWrite(*fileName);
+            throw cannotWrite(fileName);
     }
     if (!file.commit())
-        throw cannotWrite(*fileName);
+        throw cannotWrite(fileName);
 }

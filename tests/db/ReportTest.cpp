@@ -41,10 +41,11 @@ public:
         presetTitles << preset;
         return ScriptedFacade::pdfTitle(parent, preset);
     }
-    std::optional<QString> saveFileName(QWidget* parent, const QString& caption, const QString& filter) override
+    std::optional<QString> saveFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                        const QString& filter) override
     {
         ++saveDialogs;
-        return ScriptedFacade::saveFileName(parent, caption, filter);
+        return ScriptedFacade::saveFileName(parent, caption, folder, filter);
     }
 
     std::unique_ptr<Progress> progress(QWidget*, const QString&, int maximum) override

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QRect>
+
+class QWidget;
+
+// Puts a window's outer frame, the window manager's title bar and border included, at the given
+// place and size, so that what the window's frameGeometry() gave can be given back unchanged.
+// A frame that lies on no screen is moved onto the nearest one.
+//
+// Call it before the window is shown: a window manager frames a window only once it is mapped,
+// and until then nobody knows how thick the frame will be. The window is placed as if it had
+// none (Qt positions a window that is not yet created by its frame), and takes its size again,
+// and its place where the native window existed already, as soon as the frame shows.
+void placeFrame(QWidget* window, const QRect& frame);
