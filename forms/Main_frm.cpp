@@ -307,7 +307,7 @@ void Tfrm_main::storeWindowSettings()
     WindowSettings settings;
     if (!settings.keyExists())
         return;
-    const QRect frame = frameGeometry();
+    const QRect frame = frameOf(*this);
     const std::array<int32_t, 4> window = {frame.top(), frame.left(), frame.width(), frame.height()};
     for (size_t i = 0; i < window.size(); ++i)
         settings.writeInteger(QString::fromLatin1(windowValues[i]), window[i]);

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 #include <QWidget>
 
 #include <algorithm>
@@ -33,18 +34,23 @@ QRect onSomeScreen(const QRect& frame)
     return moved;
 }
 
-bool framed(const QWidget& window)
+// The window manager's frame as the window system reports it now. (A widget keeps the one of
+// its last move or resize, which may be from before the window manager told its thickness.)
+QMargins frameMargins(const QWidget& window)
 {
-    return window.frameGeometry() != window.geometry();
+    const QWindow* handle = window.windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
 }
 
-// For a framed window: moving a created window places its frame, and the frame's thickness is
-// known.
+bool framed(const QWidget& window)
+{
+    return !frameMargins(window).isNull();
+}
+
+// For a framed window: its client area where the frame leaves it.
 void fitInto(QWidget& window, const QRect& frame)
 {
-    const QSize border = window.frameGeometry().size() - window.size();
-    window.move(frame.topLeft());
-    window.resize(frame.size() - border);
+    window.setGeometry(frame.marginsRemoved(frameMargins(window)));
 }
 
 // Waits for the window manager's frame and then fits the window into the frame it was given.
@@ -59,10 +65,24 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && framed(*window_)) {
-            window_->removeEventFilter(this);
-            fitInto(*window_, frame_);
-            deleteLater();
+        // A window manager that frames a window already placed by its client area leaves that
+        // area where it is, so the frame may show without a move; it shows by the first paint.
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Paint:
+        case QEvent::WindowActivate:
+            if (framed(*window_)) {
+                window_->removeEventFilter(this);
+                // Not from inside the event: after it, as a move by the user would come.
+                QMetaObject::invokeMethod(this, [this] {
+                    fitInto(*window_, frame_);
+                    deleteLater();
+                }, Qt::QueuedConnection);
+            }
+            break;
+        default:
+            break;
         }
         return false;
     }
@@ -73,6 +93,12 @@ private:
 };
 
 } // namespace
+
+QRect frameOf(const QWidget& window)
+{
+    const QWindow* handle = window.windowHandle();
+    return handle ? handle->frameGeometry() : window.frameGeometry();
+}
 
 void placeFrame(QWidget* window, const QRect& frame)
 {

@@ -13,3 +13,7 @@ class QWidget;
 // none (Qt positions a window that is not yet created by its frame), and takes its size again,
 // and its place where the native window existed already, as soon as the frame shows.
 void placeFrame(QWidget* window, const QRect& frame);
+
+// The window's frame as the window system knows it now (QWidget::frameGeometry() may lag behind
+// the window manager's frame).
+QRect frameOf(const QWidget& window);

@@ -143,9 +143,12 @@ private:
 };
 
 const QSize viewerSize(700, 550);
+// Narrower than this the contents list and the page get too cramped to sit beside a window.
+constexpr int narrowestBeside = 420;
 
-// Right of the window that asked for help, else left of it, else at the screen's right edge;
-// always whole on that window's screen. Without such a window, in the middle of the screen.
+// Right of the window that asked for help, else left of it, narrower where that makes it fit,
+// else at the screen's right edge over it; always whole on that window's screen. Without such a
+// window, in the middle of the screen.
 QRect besideOnScreen(const QWidget* asking)
 {
     const QScreen* screen = asking ? asking->screen() : QGuiApplication::primaryScreen();
@@ -155,10 +158,15 @@ QRect besideOnScreen(const QWidget* asking)
         frame.moveCenter(area.center());
         return frame;
     }
-    const QRect beside = asking->frameGeometry();
-    if (beside.right() + frame.width() <= area.right())
+    const QRect beside = frameOf(*asking);
+    const int roomRight = area.right() - beside.right();
+    const int roomLeft = beside.left() - area.left();
+    const int room = std::max(roomRight, roomLeft);
+    if (room < frame.width() && room >= narrowestBeside)
+        frame.setWidth(room);
+    if (roomRight >= frame.width())
         frame.moveLeft(beside.right() + 1);
-    else if (beside.left() - frame.width() >= area.left())
+    else if (roomLeft >= frame.width())
         frame.moveRight(beside.left() - 1);
     else
         frame.moveRight(area.right());
@@ -167,17 +175,12 @@ QRect besideOnScreen(const QWidget* asking)
 }
 
 // A modal dialog blocks every window of the program but its own: the viewer becomes one of the
-// dialog's (a transient window, kept in front of it by the window manager) for as long as the
-// dialog is open, and a window of its own again when the dialog closes.
+// dialog's windows, to Qt (so it takes input) and to the window manager (a dialog of the dialog,
+// kept in front of it). Once the dialog is gone, it is a window of its own again.
 void belongTo(QWidget* viewer, QWidget* modal)
 {
     viewer->winId();
-    QWindow* dialog = modal->window()->windowHandle();
-    viewer->windowHandle()->setTransientParent(dialog);
-    QObject::connect(dialog, &QWindow::visibleChanged, viewer, [viewer](bool visible) {
-        if (!visible)
-            viewer->windowHandle()->setTransientParent(nullptr);
-    });
+    viewer->windowHandle()->setTransientParent(modal->window()->windowHandle());
 }
 
 } // namespace
@@ -189,6 +192,8 @@ void HelpWindow::showTopic(const QString& topic)
     QWidget* asking = modal ? modal : QApplication::activeWindow();
     auto* viewer = new HelpViewer;
     viewer->open(topic);
+    if (modal != nullptr)
+        viewer->setWindowFlags(Qt::Dialog);
     // Placed while the window does not exist yet, so that the window manager puts its frame there.
     placeFrame(viewer, besideOnScreen(asking));
     if (modal != nullptr)

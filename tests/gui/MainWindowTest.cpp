@@ -4,6 +4,7 @@
 #include "UserActions.h"
 
 #include "sys/Exception.h"
+#include "ui/FramePlacement.h"
 #include "ui/Guard.h"
 #include "ui/HeaderControl.h"
 #include "ui/HelpKey.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTest>
 #include <QToolButton>
 
 #include <array>
@@ -184,8 +186,10 @@ TEST_F(MainWindowTest, ARestartConnectsFillsTheGridAndRestoresTheWindow)
     EXPECT_EQ(column(*window.strg_main, 1), (QStringList{"Abendland", QStringLiteral("München"), "Zauberberg"}));
     EXPECT_EQ(column(*window.strg_main, 0), (QStringList{"2", "3", "1"}));
     EXPECT_EQ(window.statusPanelText(1), QString::fromStdString(schema));
-    EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(50, 40));
-    EXPECT_EQ(window.frameGeometry().size(), QSize(800, 500));
+    // The frame takes its place once the window system has framed the window.
+    EXPECT_TRUE(QTest::qWaitFor([&window] { return frameOf(window) == QRect(50, 40, 800, 500); }))
+        << frameOf(window).x() << "," << frameOf(window).y() << " " << frameOf(window).width() << "x"
+        << frameOf(window).height();
     EXPECT_EQ(window.hec_main->sectionWidth(1), 300);
     EXPECT_EQ(window.strg_main->gridColumnWidth(1), 299);
 
@@ -359,6 +363,40 @@ TEST_F(MainWindowTest, TheRibbonHoldsItsTabsGroupsItemsAndHints)
             EXPECT_FALSE(action->icon().isNull()) << action->objectName().toStdString();
         }
     }
+}
+
+TEST_F(MainWindowTest, EveryAccessKeyOnceOnEachTabAndInTheApplicationMenu)
+{
+    writeSettings(settingsLines(schema));
+    Tfrm_main window;
+    auto accessKey = [](const QString& caption) {
+        const qsizetype amp = caption.indexOf(QLatin1Char('&'));
+        return amp >= 0 && amp + 1 < caption.size() ? caption.at(amp + 1).toUpper() : QChar();
+    };
+    auto expectUnique = [&accessKey](const QString& where, const QStringList& captions) {
+        QString keys;
+        for (const QString& caption : captions) {
+            const QChar key = accessKey(caption);
+            EXPECT_FALSE(key.isNull()) << where.toStdString() << ": " << caption.toStdString();
+            EXPECT_FALSE(keys.contains(key)) << where.toStdString() << ": " << caption.toStdString();
+            keys += key;
+        }
+    };
+    Ribbon& ribbon = *window.rib_main;
+    for (int tab = 0; tab < ribbon.tabCount(); ++tab) {
+        QStringList captions;
+        for (QWidget* group : ribbon.groups(tab)) {
+            for (QToolButton* item : ribbon.items(group))
+                captions << item->text();
+        }
+        expectUnique(ribbon.tabTitle(tab), captions);
+    }
+    QStringList entries;
+    for (QAction* entry : ribbon.applicationMenu()->actions()) {
+        if (!entry->isSeparator())
+            entries << entry->text();
+    }
+    expectUnique(QStringLiteral("application menu"), entries);
 }
 
 TEST_F(MainWindowTest, TheStatusBarShowsTheLongHint)

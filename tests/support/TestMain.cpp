@@ -10,7 +10,7 @@
 namespace {
 
 // Tests that need a window manager run on the desktop of the CTest fixture, which names its
-// display in a file; the others, and every listing of the tests, need no screen.
+// display in a file; the others need no screen, also when CMake lists them at build time.
 bool chooseScreen()
 {
     const QString desktop = qEnvironmentVariable("ARCHIVINA_TEST_DESKTOP_DIR");
@@ -34,13 +34,10 @@ bool chooseScreen()
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    // Listing the tests needs neither a screen nor a desktop.
-    if (::testing::GTEST_FLAG(list_tests))
-        qunsetenv("ARCHIVINA_TEST_DESKTOP_DIR");
     if (!chooseScreen())
         return 1;
     QApplication app(argc, argv);
     useIconTheme();
+    ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
