@@ -4,10 +4,10 @@
 #include "sys/Exception.h"
 #include "ui/WindowFacade.h"
 
-#include <QPainter>
-#include <QPdfWriter>
 #include <QDir>
 #include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QSaveFile>
 #include <QStandardPaths>
 

@@ -5,7 +5,7 @@
 class QWidget;
 
 // Puts a window's outer frame, the window manager's title bar and border included, at the given
-// place and size, so that what the window's frameGeometry() gave can be given back unchanged.
+// place and size, so that what frameOf() gave for it can be given back unchanged.
 // A frame that lies on no screen is moved onto the nearest one.
 //
 // Call it before the window is shown: a window manager frames a window only once it is mapped,

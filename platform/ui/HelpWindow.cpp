@@ -175,8 +175,9 @@ QRect besideOnScreen(const QWidget* asking)
 }
 
 // A modal dialog blocks every window of the program but its own: the viewer becomes one of the
-// dialog's windows, to Qt (so it takes input) and to the window manager (a dialog of the dialog,
-// kept in front of it). Once the dialog is gone, it is a window of its own again.
+// dialog's windows, to Qt (so it takes input) and to the window manager (a dialog of the dialog:
+// it opens in front of it and never goes behind the main window). Once the dialog is gone, it is
+// a window of its own again.
 void belongTo(QWidget* viewer, QWidget* modal)
 {
     viewer->winId();
@@ -192,6 +193,7 @@ void HelpWindow::showTopic(const QString& topic)
     QWidget* asking = modal ? modal : QApplication::activeWindow();
     auto* viewer = new HelpViewer;
     viewer->open(topic);
+    // Its kind of window is fixed before the window exists, as is its place.
     if (modal != nullptr)
         viewer->setWindowFlags(Qt::Dialog);
     // Placed while the window does not exist yet, so that the window manager puts its frame there.

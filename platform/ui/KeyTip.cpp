@@ -25,7 +25,7 @@ KeyTip::KeyTip(QAbstractButton* button, const QString& letter)
 
 bool KeyTip::isShown() const
 {
-    return badge_->isVisible();
+    return badge_ && badge_->isVisible();
 }
 
 bool KeyTip::eventFilter(QObject* watched, QEvent* event)
@@ -86,7 +86,7 @@ void KeyTip::keyRelease(const QKeyEvent& key)
 
 void KeyTip::show(bool shown)
 {
-    if (shown == isShown())
+    if (!badge_ || shown == isShown())
         return;
     if (shown) {
         if (badge_->parentWidget() != button_->window())

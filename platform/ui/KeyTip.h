@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 class QAbstractButton;
 class QKeyEvent;
@@ -26,6 +27,6 @@ private:
 
     QAbstractButton* button_;
     QString letter_;
-    QLabel* badge_;
+    QPointer<QLabel> badge_;  // a child of the window, which may go before the button
     bool altAlone_ = false;  // Alt is down and nothing else happened since
 };

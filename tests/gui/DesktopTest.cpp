@@ -35,6 +35,13 @@
 #include <QWindow>
 
 #include <array>
+#include <ostream>
+
+// Readable rectangles in the failure messages.
+inline void PrintTo(const QRect& r, std::ostream* out)
+{
+    *out << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+}
 
 namespace {
 
