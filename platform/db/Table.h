@@ -54,6 +54,7 @@ private:
     std::string keyCondition(const Row& row);
     void postEdit();
     void postInsert();
+    AnsiString insertedKey();
 
     Connection& connection_;
     QString tableName_;
