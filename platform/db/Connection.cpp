@@ -119,6 +119,8 @@ void Connection::open()
         return;
     if (connected())
         dropHungUpLink();
+    else if (transaction_)
+        raiseTransactionLost();
     connect();
 }
 
@@ -206,6 +208,25 @@ std::string Connection::quote(std::string_view text)
     return '\'' + escaped + '\'';
 }
 
+void Connection::startTransaction()
+{
+    execute("START TRANSACTION");
+    transaction_ = true;
+}
+
+void Connection::commit()
+{
+    execute("COMMIT");
+    transaction_ = false;
+}
+
+void Connection::rollback()
+{
+    transaction_ = false;
+    if (connected())
+        execute("ROLLBACK");
+}
+
 void Connection::attach(DataSetLink* dataSet)
 {
     if (std::find(dataSets_.begin(), dataSets_.end(), dataSet) == dataSets_.end())
@@ -238,12 +259,17 @@ bool Connection::inTransaction() const
 // was open on the old one: the server has undone its changes, and going on would write the rest.
 void Connection::dropHungUpLink()
 {
-    const bool transaction = inTransaction();
+    const bool transaction = transaction_ || inTransaction();
     close();
     if (transaction)
-        throw EDatabaseError(QStringLiteral("Die Verbindung zur Datenbank ist während einer Änderung abgebrochen; "
-                                            "die Änderung wurde nicht gespeichert"),
-                             CR_SERVER_GONE_ERROR);
+        raiseTransactionLost();
+}
+
+void Connection::raiseTransactionLost()
+{
+    throw EDatabaseError(QStringLiteral("Die Verbindung zur Datenbank ist während einer Änderung abgebrochen; "
+                                        "die Änderung wurde nicht gespeichert"),
+                         CR_SERVER_GONE_ERROR);
 }
 
 void Connection::fail()

@@ -71,6 +71,13 @@ public:
     void raiseIfFailed();
     std::string quote(std::string_view text);
 
+    // The statements in between stand or fall together. While a transaction is open, a lost
+    // link is never replaced: the server has undone the transaction's statements with it.
+    void startTransaction();
+    void commit();
+    // Ends the transaction; on a lost link the server has rolled it back already.
+    void rollback();
+
     void attach(DataSetLink* dataSet);
     void detach(DataSetLink* dataSet);
 
@@ -81,6 +88,7 @@ private:
     bool hungUp() const;
     bool inTransaction() const;
     void dropHungUpLink();
+    [[noreturn]] void raiseTransactionLost();
     [[noreturn]] void fail();
     void closeDataSets();
 
@@ -91,5 +99,6 @@ private:
     unsigned port_ = defaultPort;
     unsigned ioTimeout_ = defaultIoTimeoutSeconds;
     st_mysql* handle_ = nullptr;
+    bool transaction_ = false;
     std::vector<DataSetLink*> dataSets_;
 };
