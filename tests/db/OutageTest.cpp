@@ -119,17 +119,23 @@ TEST_F(OutageTest, InsideATransactionALostLinkIsNeverReplaced)
 TEST_F(OutageTest, AServerFrozenDuringACallEndsItAfterTheTimeout)
 {
     slowTypes();
-    connection().setIoTimeout(4);
+    connection().setIoTimeout(3);
     daten.db_start();
-    std::thread freezer([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Frozen as soon as the server works on the read.
+    std::thread freezer([&] {
+        for (int i = 0; i < 500; ++i) {
+            if (*scalar("SELECT COUNT(*) FROM INFORMATION_SCHEMA.PROCESSLIST"
+                        " WHERE INFO LIKE '%mediumtyp%' AND ID <> CONNECTION_ID()") != "0")
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         ServerControl::freeze();
     });
     std::vector<int32_t> keys;
     const QString message = failureOf([&] { daten.get_typ(keys); });
     freezer.join();
     ServerControl::thaw();
-    EXPECT_EQ(message, timedOut(4) + QStringLiteral(". Type Daten können nicht gelesen werden"));
+    EXPECT_EQ(message, timedOut(3) + QStringLiteral(". Type Daten können nicht gelesen werden"));
     EXPECT_FALSE(connection().connected());
     quickTypes();
     EXPECT_EQ(daten.get_typ(keys), (AnsiStringList{"langsam"}));
