@@ -257,12 +257,16 @@ bool Connection::inTransaction() const
 
 // Nothing of the next statement has left yet, so a new link may carry it, unless a transaction
 // was open on the old one: the server has undone its changes, and going on would write the rest.
+// Rows held in memory stay valid; only a result still read from the old link goes with it.
 void Connection::dropHungUpLink()
 {
-    const bool transaction = transaction_ || inTransaction();
-    close();
-    if (transaction)
+    if (transaction_ || inTransaction()) {
+        close();
         raiseTransactionLost();
+    }
+    closeDataSets(true);
+    mysql_close(handle_);
+    handle_ = nullptr;
 }
 
 void Connection::raiseTransactionLost()
@@ -287,10 +291,11 @@ void Connection::fail()
     throw error;
 }
 
-void Connection::closeDataSets()
+void Connection::closeDataSets(bool linkReadersOnly)
 {
     // Closing detaches, so work on a copy.
     const std::vector<DataSetLink*> open = dataSets_;
     for (DataSetLink* dataSet : open)
-        dataSet->close();
+        if (!linkReadersOnly || dataSet->readsFromLink())
+            dataSet->close();
 }

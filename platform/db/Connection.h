@@ -13,6 +13,9 @@ struct st_mysql;
 class DataSetLink {
 public:
     virtual void close() = 0;
+    // Whether it still reads its rows from the link (a streamed result): it cannot outlive the
+    // link, while rows held in memory stay valid when a lost link is replaced.
+    virtual bool readsFromLink() const = 0;
 
 protected:
     ~DataSetLink() = default;
@@ -90,7 +93,7 @@ private:
     void dropHungUpLink();
     [[noreturn]] void raiseTransactionLost();
     [[noreturn]] void fail();
-    void closeDataSets();
+    void closeDataSets(bool linkReadersOnly = false);
 
     AnsiString server_;
     AnsiString username_;

@@ -155,3 +155,59 @@ TEST_F(OutageTest, AWriteCutOffByAFrozenServerIsNotSentAgain)
     EXPECT_LE(std::stoi(*scalar("SELECT COUNT(*) FROM kategorie WHERE name = 'einmal'")), 1);
     EXPECT_EQ(*scalar("SELECT COUNT(*) FROM kategorie WHERE name = 'danach'"), "1");
 }
+
+TEST_F(OutageTest, AnOpenTableKeepsItsRowsAndItsChangesReachTheServerAfterARestart)
+{
+    exec("INSERT INTO kategorie (name) VALUES ('Roman'), ('Krimi'), ('Lyrik')");
+    daten.kategorie_open();
+    Table& table = *dat_medium->myt_kategorie;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"an edit", [&] {
+             table.moveTo(1);
+             table.setValue(1, AnsiString("Sachbuch"));
+             table.post();
+         }},
+        {"an insert", [&] {
+             table.insert();
+             table.setValue(1, AnsiString("Neu"));
+             table.post();
+         }},
+        {"a delete", [&] {
+             table.moveTo(table.rowCount() - 1);
+             table.deleteRecord();
+         }},
+    };
+    for (const Case& c : cases) {
+        restart();
+        EXPECT_EQ(failureOf(c.change), noFailure) << c.what;
+        EXPECT_TRUE(table.active()) << c.what;
+    }
+    std::vector<AnsiString> names;
+    for (int row = 0; row < table.rowCount(); ++row)
+        names.push_back(table.value(row, 1).value_or("NULL"));
+    EXPECT_EQ(names, (std::vector<AnsiString>{"Roman", "Neu", "Sachbuch"}));
+    EXPECT_EQ(rows("SELECT name FROM kategorie ORDER BY kategorie_pk"),
+              (std::vector<SqlRow>{{"Roman"}, {"Sachbuch"}, {"Neu"}}));
+    daten.kategorie_close();
+}
+
+TEST_F(OutageTest, AResultStillReadFromALostLinkGoesWithItAndOneHeldInMemoryStays)
+{
+    exec("INSERT INTO kategorie (name) VALUES ('a'), ('b'), ('c')");
+    Query stored(connection(), {QStringLiteral("select name from kategorie order by name")});
+    stored.open();
+    Query streamed(connection(), {QStringLiteral("select name from kategorie order by name")});
+    streamed.setStreaming(true);
+    streamed.open();
+    restart();
+    std::vector<int32_t> keys;
+    EXPECT_EQ(daten.get_kategorie(keys), (AnsiStringList{"a", "b", "c"}));
+    EXPECT_FALSE(streamed.active());
+    ASSERT_TRUE(stored.active());
+    stored.next();
+    EXPECT_EQ(stored.field(0).asAnsiString(), "b");
+}
