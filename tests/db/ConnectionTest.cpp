@@ -188,7 +188,7 @@ TEST_F(ConnectionTest, AnEmptyUserNameIsRefusedAndNeverReplacedByTheLogin)
         if (login == server().user)
             continue;
         const std::string account = connection().quote(login) + "@'127.0.0.1'";
-        exec("CREATE USER " + account + " IDENTIFIED BY " + connection().quote(server().password));
+        exec("CREATE OR REPLACE USER " + account + " IDENTIFIED BY " + connection().quote(server().password));
         exec("GRANT ALL PRIVILEGES ON *.* TO " + account);
         made.push_back(account);
     }
