@@ -353,3 +353,33 @@ TEST_F(MainWindowTest, PrintAndPdfCommandsWriteTheWholeInventory)
             EXPECT_TRUE(content.contains(title)) << file.toStdString() << ": " << title.toStdString();
     }
 }
+
+TEST_F(MainWindowTest, FailingStatementsOfTheTableScriptReachTheGlobalHandlerAndTheScriptGoesOn)
+{
+    daten.db_stop();
+    const std::string fresh = schema + "_neu";
+    // An account that may make the tables of the new schema but no views.
+    const std::string user = "ohne_sicht_" + schema.substr(schema.rfind('_') + 1);
+    const std::string account = "'" + user + "'@'127.0.0.1'";
+    exec("CREATE USER " + account + " IDENTIFIED BY 'geheim'");
+    exec("GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, INDEX, ALTER, REFERENCES ON `" + fresh + "`.* TO "
+         + account);
+    facade->confirmAnswers = {true};
+    facade->dialogScripts.push_back(fillTestAndConfirm(
+        {QString::fromStdString(user), QStringLiteral("geheim"), QString::fromStdString(TestServer::get().host),
+         QString::fromStdString(fresh)},
+        QDialog::Rejected));
+
+    Tfrm_main window;
+    const QStringList boxes = boxTexts();
+    ASSERT_EQ(boxes.size(), 5) << boxes.join('\n').toStdString();
+    for (int i = 3; i < 5; ++i) {
+        const QString view = i == 3 ? QStringLiteral("medlist") : QStringLiteral("infentar");
+        EXPECT_TRUE(boxes[i].startsWith(QStringLiteral("error:CREATE VIEW command denied"))) << boxes[i].toStdString();
+        EXPECT_TRUE(boxes[i].contains(view)) << boxes[i].toStdString();
+        EXPECT_TRUE(boxes[i].endsWith(globalSuffix)) << boxes[i].toStdString();
+    }
+    EXPECT_EQ(*scalar("SELECT COUNT(*) FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_SCHEMA = '" + fresh + "'"), "5");
+    exec("DROP DATABASE `" + fresh + "`");
+    exec("DROP USER " + account);
+}
