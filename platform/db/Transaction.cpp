@@ -6,16 +6,15 @@
 
 Transaction::Transaction(Connection& connection) : connection_(connection)
 {
-    guarded(QStringLiteral(". Die Änderung kann nicht begonnen werden"),
-            [this] { connection_.execute("START TRANSACTION"); });
+    guarded(QStringLiteral(". Die Änderung kann nicht begonnen werden"), [this] { connection_.startTransaction(); });
 }
 
 Transaction::~Transaction()
 {
-    if (done_ || !connection_.connected())
+    if (done_)
         return;
     try {
-        connection_.execute("ROLLBACK");
+        connection_.rollback();
     } catch (const Exception&) {
         // A link that broke has rolled back on the server already.
     }
@@ -23,6 +22,6 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
-    connection_.execute("COMMIT");
+    connection_.commit();
     done_ = true;
 }

@@ -7,7 +7,8 @@
 #include "LookupEditor.h"
 #include "Main_frm.h"
 #include "Medium_frm.h"
-#include "UserActions.h"
+#include "ShownModally.h"
+#include "UserInput.h"
 
 #include "ui/FramePlacement.h"
 #include "ui/HelpWindow.h"
@@ -226,7 +227,7 @@ TEST_F(DesktopTest, TheWindowComesBackAsItWasClosedThroughEveryRestart)
     facade->dialogScripts.push_back([](QDialog& dialog) {
         auto& db = dynamic_cast<Tfrm_db&>(dialog);
         ShownModally shown(db);
-        click(db.btn_abbrechen);
+        clickButton(*db.btn_abbrechen);
         return db.result();
     });
     auto window = openWindow();

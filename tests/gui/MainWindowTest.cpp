@@ -1,7 +1,8 @@
 #include "Db_frm.h"
 #include "GuiTest.h"
 #include "Main_frm.h"
-#include "UserActions.h"
+#include "ShownModally.h"
+#include "UserInput.h"
 
 #include "sys/Exception.h"
 #include "ui/FramePlacement.h"
@@ -70,13 +71,13 @@ protected:
         return [lines, ok](QDialog& dialog) {
             auto& db = dynamic_cast<Tfrm_db&>(dialog);
             ShownModally shown(db);
-            typeInto(db.edt_user, lines[0]);
-            typeInto(db.edt_pwd, lines[1]);
-            typeInto(db.edt_server, lines[2]);
-            typeInto(db.edt_schema, lines[3]);
+            retype(*db.edt_user, lines[0]);
+            retype(*db.edt_pwd, lines[1]);
+            retype(*db.edt_server, lines[2]);
+            retype(*db.edt_schema, lines[3]);
             EXPECT_EQ(db.edt_pwd->displayText(), QString(lines[1].size(), QLatin1Char('*')));
-            click(db.btn_test);
-            click(ok ? db.btn_ok : db.btn_abbrechen);
+            clickButton(*db.btn_test);
+            clickButton(ok ? *db.btn_ok : *db.btn_abbrechen);
             return db.result();
         };
     }
@@ -89,7 +90,7 @@ protected:
                 for (QToolButton* item : ribbon.items(group)) {
                     if (item->defaultAction() == command) {
                         ribbon.setActiveTab(tab);
-                        click(item);
+                        clickButton(*item);
                         return;
                     }
                 }
@@ -581,4 +582,34 @@ TEST_F(MainWindowTest, ThePdfSaveDialogOpensInTheDocumentsFolderAndTheFileEndsIn
     }
     EXPECT_EQ(facade->saveFolders, QStringList(4, documents));
     EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
+}
+
+TEST_F(MainWindowTest, FailingStatementsOfTheTableScriptReachTheGlobalHandlerAndTheScriptGoesOn)
+{
+    daten.db_stop();
+    const std::string fresh = schema + "_neu";
+    // An account that may make the tables of the new schema but no views.
+    const std::string user = "ohne_sicht_" + schema.substr(schema.rfind('_') + 1);
+    const std::string account = "'" + user + "'@'127.0.0.1'";
+    exec("CREATE USER " + account + " IDENTIFIED BY 'geheim'");
+    exec("GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, INDEX, ALTER, REFERENCES ON `" + fresh + "`.* TO "
+         + account);
+    facade->confirmAnswers = {true};
+    facade->dialogScripts.push_back(fillTestAndConfirm(
+        {QString::fromStdString(user), QStringLiteral("geheim"), QString::fromStdString(TestServer::get().host),
+         QString::fromStdString(fresh)},
+        QDialog::Rejected));
+
+    Tfrm_main window;
+    const QStringList boxes = boxTexts();
+    ASSERT_EQ(boxes.size(), 5) << boxes.join('\n').toStdString();
+    for (int i = 3; i < 5; ++i) {
+        const QString view = i == 3 ? QStringLiteral("medlist") : QStringLiteral("infentar");
+        EXPECT_TRUE(boxes[i].startsWith(QStringLiteral("error:CREATE VIEW command denied"))) << boxes[i].toStdString();
+        EXPECT_TRUE(boxes[i].contains(view)) << boxes[i].toStdString();
+        EXPECT_TRUE(boxes[i].endsWith(globalSuffix)) << boxes[i].toStdString();
+    }
+    EXPECT_EQ(*scalar("SELECT COUNT(*) FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_SCHEMA = '" + fresh + "'"), "5");
+    exec("DROP DATABASE `" + fresh + "`");
+    exec("DROP USER " + account);
 }
