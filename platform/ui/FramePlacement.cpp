@@ -47,6 +47,18 @@ bool framed(const QWidget& window)
     return !frameMargins(window).isNull();
 }
 
+// A window manager frames the windows of a program alike: until a window's own frame shows, the
+// frame of one it has framed already is the best guess.
+QMargins guessedFrameMargins()
+{
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    for (const QWindow* window : windows) {
+        if (window->isVisible() && !window->frameMargins().isNull())
+            return window->frameMargins();
+    }
+    return {};
+}
+
 // For a framed window: its client area where the frame leaves it.
 void fitInto(QWidget& window, const QRect& frame)
 {
@@ -108,7 +120,7 @@ void placeFrame(QWidget* window, const QRect& frame)
         return;
     }
     window->move(target.topLeft());
-    window->resize(target.size());
+    window->resize(target.size().shrunkBy(guessedFrameMargins()));
     for (QObject* child : window->children()) {
         if (auto* waiting = dynamic_cast<FrameFit*>(child)) {
             waiting->setFrame(target);

@@ -9,9 +9,10 @@ class QWidget;
 // A frame that lies on no screen is moved onto the nearest one.
 //
 // Call it before the window is shown: a window manager frames a window only once it is mapped,
-// and until then nobody knows how thick the frame will be. The window is placed as if it had
-// none (Qt positions a window that is not yet created by its frame), and takes its size again,
-// and its place where the native window existed already, as soon as the frame shows.
+// and until then nobody knows how thick the frame will be. The window is placed with the frame of
+// another window of the program, or none (Qt positions a window that is not yet created by its
+// frame), and takes its size again, and its place where the native window existed already, as
+// soon as its own frame shows.
 void placeFrame(QWidget* window, const QRect& frame);
 
 // The window's frame as the window system knows it now (QWidget::frameGeometry() may lag behind

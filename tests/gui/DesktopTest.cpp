@@ -133,13 +133,15 @@ void runCommand(Tfrm_main& window, QAction* command)
     ADD_FAILURE() << "no ribbon button for " << command->objectName().toStdString();
 }
 
-// The help window, once it is open, framed and active.
+// The help window, once it is open, framed, active and whole on its screen (the window manager
+// frames it first around the size it asked for, and then it takes its size inside the frame).
 QWidget* openedHelp()
 {
     QWidget* help = nullptr;
     const bool opened = QTest::qWaitFor([&help] {
         help = HelpWindow::openWindow();
-        return help && framed(*help) && help->isActiveWindow();
+        return help && framed(*help) && help->isActiveWindow()
+            && help->screen()->availableGeometry().contains(frameOf(*help));
     });
     return opened ? help : nullptr;
 }
@@ -279,13 +281,11 @@ TEST_F(DesktopTest, HelpFromAModalDialogOpensInFrontOnTheScreenAndTakesInput)
             c.ask(dialog);
             QWidget* help = openedHelp();
             if (help == nullptr) {
-                ADD_FAILURE() << "no help window that takes input";
+                ADD_FAILURE() << "no help window on the screen that takes input";
                 return int(QDialog::Rejected);
             }
             EXPECT_EQ(facade->helpTopics, QStringList{c.topic});
             EXPECT_TRUE(inFrontOf(help, &dialog));
-            EXPECT_TRUE(help->screen()->availableGeometry().contains(frameOf(*help)))
-                << "help at " << frameOf(*help).x() << "," << frameOf(*help).y();
 
             // Back to the dialog: the help stays above the main window. A click in the help raises
             // it again and is answered.
@@ -323,7 +323,9 @@ TEST_F(DesktopTest, HelpFromAModalDialogOpensInFrontOnTheScreenAndTakesInput)
         EXPECT_TRUE(QTest::qWaitFor([&db] { return framed(db); }));
         clickOn(db.btn_hilfe);
         help = openedHelp();
-        EXPECT_FALSE(help.isNull() || frameOf(*help).intersects(frameOf(db))) << "beside the dialog";
+        EXPECT_TRUE(help && QTest::qWaitFor([&] { return !frameOf(*help).intersects(frameOf(db)); }))
+            << "beside the dialog: help " << (help ? testing::PrintToString(frameOf(*help)) : "none") << ", dialog "
+            << testing::PrintToString(frameOf(db));
         clickOn(db.btn_abbrechen);
         return db.result();
     });
