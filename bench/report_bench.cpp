@@ -68,7 +68,10 @@ public:
         firstDialogMs = nowMs();
         return preset;
     }
-    std::optional<QString> saveFileName(QWidget*, const QString&, const QString&) override { return file_; }
+    std::optional<QString> saveFileName(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return file_;
+    }
     std::unique_ptr<Progress> progress(QWidget*, const QString&) override
     {
         struct Watched : Progress {

@@ -30,13 +30,12 @@
 #include "ClientPairs.h"
 #include "ProcessMemory.h"
 
+#include "Application.h"
 #include "Main_frm.h"
 #include "Medium_frm.h"
 #include "Medium_db.h"
 #include "sys/SettingsFile.h"
 #include "ui/HeaderControl.h"
-#include "ui/HelpKey.h"
-#include "ui/Icons.h"
 #include "ui/StringGrid.h"
 #include "ui/WindowFacade.h"
 
@@ -109,7 +108,7 @@ public:
         boxes << QStringLiteral("PDF options");
         return std::nullopt;
     }
-    std::optional<QString> saveFileName(QWidget*, const QString& caption, const QString&) override
+    std::optional<QString> saveFileName(QWidget*, const QString& caption, const QString&, const QString&) override
     {
         boxes << QStringLiteral("save: ") + caption;
         return std::nullopt;
@@ -380,17 +379,12 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication application(argc, argv);
-    // As the program's entry sets itself up.
-    QApplication::setApplicationName(QStringLiteral("Archivina"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Archivina"));
-    useIconTheme();
-    QApplication::setWindowIcon(applicationIcon());
-    application.installEventFilter(new HelpKey(&application));
+    initialiseApplication();
 
     auto owned = std::make_unique<QuietFacade>();
     QuietFacade& facade = *owned;
     setWindowFacade(std::move(owned));
-    saveLines(fromAnsi(settingsFilePath()),
+    saveLines(settingsFilePath(),
               {fromAnsi(server.user), fromAnsi(server.password), fromAnsi(server.host), fromAnsi(server.schema)},
               TextLines::Encoding::Ansi);
 

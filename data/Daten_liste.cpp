@@ -78,6 +78,20 @@ QString sortKey(const AnsiString& column)
     throw Exception(QStringLiteral("Nach der Spalte '%1' kann nicht sortiert werden").arg(wanted));
 }
 
+// The server's LIKE reads a backslash as its escape character; in a search pattern it is a
+// character like any other, while % and _ keep their meaning.
+AnsiString likePattern(const AnsiString& such)
+{
+    AnsiString pattern;
+    pattern.reserve(such.size());
+    for (char c : such) {
+        if (c == '\\')
+            pattern += '\\';
+        pattern += c;
+    }
+    return pattern;
+}
+
 } // namespace
 
 void Daten::get_mediumListe(QStringList& ids, QStringList& titel, QStringList& autor,
@@ -121,7 +135,7 @@ void Daten::med_such(QStringList& ids, QStringList& titel, QStringList& autor,
     Query& q = *dat_medium->qry_med_such;
     fillList(q, {&ids, &titel, &autor, &standort, &typ, &kategorie},
              QStringLiteral(". Medien können nicht sortiert werden."), answered, [&] {
-                 q.paramByName(QStringLiteral("such")).setAsAnsiString(such);
+                 q.paramByName(QStringLiteral("such")).setAsAnsiString(likePattern(such));
                  q.execSql();
              });
 }
@@ -133,7 +147,7 @@ void Daten::stichwort_such(QStringList& ids, QStringList& titel, QStringList& au
     Query& q = *dat_medium->qry_stichwort_such;
     fillList(q, {&ids, &titel, &autor, &standort, &typ, &kategorie},
              QStringLiteral(". Es wurde kein Suchergebnis gefunden."), answered, [&] {
-                 q.paramByName(QStringLiteral("such")).setAsAnsiString(such);
+                 q.paramByName(QStringLiteral("such")).setAsAnsiString(likePattern(such));
                  q.execSql();
              });
 }

@@ -16,29 +16,28 @@ void runCommand(Command& command, const QString& suffix, const std::function<voi
     guarded(suffix, [&] {
         bind();
         command.execute();
-    }, [&] { command.breakExec(); });
+    });
 }
 
 } // namespace
 
+// Nothing here can raise an Exception, so there is no failure to report with a suffix.
 AnsiStringList Daten::text_zerlegen(AnsiString text)
 {
-    return guarded(QStringLiteral(". Text kann nicht zerlegt werden"), [&] {
-        AnsiStringList lines;
-        AnsiString line;
-        for (char byte : text) {
-            if (byte == '\n') {
-                lines.push_back(std::move(line));
-                line.clear();
-            } else {
-                line += byte;
-            }
-        }
-        // Text written by another client may lack the final LF; its last line is kept.
-        if (!line.empty())
+    AnsiStringList lines;
+    AnsiString line;
+    for (char byte : text) {
+        if (byte == '\n') {
             lines.push_back(std::move(line));
-        return lines;
-    });
+            line.clear();
+        } else {
+            line += byte;
+        }
+    }
+    // Text written by another client may lack the final LF; its last line is kept.
+    if (!line.empty())
+        lines.push_back(std::move(line));
+    return lines;
 }
 
 void Daten::medium_in(const MediumRecord& medium)
@@ -153,7 +152,7 @@ void Daten::stichwort_in(const MediumRecord& medium)
             c.paramByName(QStringLiteral("text")).setAsAnsiString(wort);
             c.execute();
         }
-    }, [&] { c.breakExec(); });
+    });
 }
 
 AnsiStringList Daten::get_stichwort(int32_t key)
@@ -163,10 +162,9 @@ AnsiStringList Daten::get_stichwort(int32_t key)
         AnsiStringList words;
         q.paramByName(QStringLiteral("pk")).setAsInteger(key);
         q.open();
-        const int wort = q.fieldIndex(QStringLiteral("wort"));
         // A medium without keywords has an empty list, not one empty keyword.
         for (; !q.eof(); q.next())
-            words.push_back(q.field(wort).asAnsiString());
+            words.push_back(q.fieldByName(QStringLiteral("wort")).asAnsiString());
         q.close();
         return words;
     }, [&] { q.close(); });

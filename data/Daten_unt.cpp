@@ -20,11 +20,9 @@ AnsiStringList readLookup(Query& query, const QString& keyField, const QString& 
     return guarded(suffix, [&] {
         AnsiStringList names;
         query.open();
-        const int key = query.fieldIndex(keyField);
-        const int name = query.fieldIndex(nameField);
         do {
-            keys.push_back(query.field(key).asInteger());
-            names.push_back(query.field(name).asAnsiString());
+            keys.push_back(query.fieldByName(keyField).asInteger());
+            names.push_back(query.fieldByName(nameField).asAnsiString());
             query.next();
         } while (!query.eof());
         query.close();
@@ -42,10 +40,7 @@ int32_t insertLookup(Command& insert, const QString& param, const AnsiString& te
         const int32_t key = keyQuery.fieldByName(QStringLiteral("pk")).asInteger();
         keyQuery.close();
         return key;
-    }, [&] {
-        insert.breakExec();
-        keyQuery.close();
-    });
+    }, [&] { keyQuery.close(); });
 }
 
 void openTable(Table& table, DataSource& source, const QString& suffix)
@@ -143,7 +138,7 @@ QStringList Daten::get_system()
             {"Schema: ", "schema"}};
         q.open();
         for (const auto& [label, column] : labels)
-            lines << QString::fromUtf8(label) + q.fieldByName(QString::fromLatin1(column)).asString();
+            lines << fromAnsi(label + q.fieldByName(QString::fromLatin1(column)).asAnsiString());
         q.close();
     }, [&] { q.close(); });
     return lines;

@@ -1,7 +1,6 @@
 #include "Medium_unt.h"
 
 #include "sys/Exception.h"
-#include "sys/Failure.h"
 
 namespace {
 
@@ -55,7 +54,7 @@ void MediumRecord::setOrtKey(int32_t value)
 
 void MediumRecord::setBeschreibung(const AnsiStringList& value)
 {
-    guarded(QStringLiteral(". Der Beschrieb kann nicht übernommen werden"), [&] { beschreibung = value; });
+    beschreibung = value;
 }
 
 void MediumRecord::setJahr(const AnsiString& value)

@@ -25,6 +25,8 @@ Tfrm_db::Tfrm_db(QWidget* owner)
     edt_user = labelledEdit(QStringLiteral("Benutzer  "), 16);
     edt_pwd = labelledEdit(QStringLiteral("Passwort "), 43);
     edt_pwd->setEchoMode(QLineEdit::Password);
+    // The style's own mask character is a dot; the dialog masks with stars.
+    edt_pwd->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     edt_schema = labelledEdit(QStringLiteral("Schema    "), 70);
     edt_server = labelledEdit(QStringLiteral("Server     "), 97);
 

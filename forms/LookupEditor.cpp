@@ -69,8 +69,17 @@ void LookupEditor::FormClose()
     source_.dataSet().close();
 }
 
+// What the user typed is kept: the row being edited is posted before the table closes. A row
+// the server refuses keeps the dialog open, with the refusal shown, for the user to mend or
+// cancel it.
 void LookupEditor::closeEvent(QCloseEvent* event)
 {
+    runGuarded([this] { grid_->post(); });
+    const Table::State state = source_.dataSet().state();
+    if (state == Table::State::Edit || state == Table::State::Insert) {
+        event->ignore();
+        return;
+    }
     runGuarded([this] { FormClose(); });
     DialogWithoutCancel::closeEvent(event);
 }

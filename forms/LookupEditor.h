@@ -12,7 +12,8 @@ class QPushButton;
 
 // What the three lookup-table editors share: a navigator and a grid on one lookup table of the
 // data module, a close and a help button. Creating the dialog opens the table and hides its key
-// column; closing it closes the table. Whoever shows it switches the data source on and off.
+// column; closing it posts the row being edited and closes the table. Whoever shows it switches
+// the data source on and off.
 class LookupEditor : public DialogWithoutCancel {
     Q_OBJECT
 public:

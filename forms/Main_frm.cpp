@@ -7,6 +7,7 @@
 #include "sys/Exception.h"
 #include "sys/Failure.h"
 #include "sys/SettingsFile.h"
+#include "ui/FramePlacement.h"
 #include "ui/Guard.h"
 #include "ui/HeaderControl.h"
 #include "ui/HelpKey.h"
@@ -25,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QScreen>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -62,6 +62,9 @@ Tfrm_main::Tfrm_main(QWidget* owner) : QMainWindow(owner)
     setHelpContext(hec_main, 102);
     strg_main = new StringGrid(6, client);
     setHelpContext(strg_main, 102);
+    // Aligned from the start, so that header and grid agree also when the stored widths
+    // cannot be applied.
+    alignGridToHeader();
     layout->addWidget(rib_main);
     layout->addWidget(hec_main);
     layout->addWidget(strg_main, 1);
@@ -150,11 +153,12 @@ void Tfrm_main::buildRibbon()
     rib_main->addItem(meta, act_typneu, QStringLiteral("&Mediumtyp..."));
     rib_main->addItem(meta, act_kat, QStringLiteral("&Kategorie..."));
     rib_main->addItem(meta, act_stand, QStringLiteral("&Standort..."));
+    // Every access key once on the tab: "Standort" has S and "Datenbank" D.
     QWidget* bank = rib_main->addGroup(extra, QStringLiteral("Datenbank"), QStringLiteral("grp_bank"), 110);
-    rib_main->addItem(bank, act_worte_such, QStringLiteral("&Stichwortsuche"));
+    rib_main->addItem(bank, act_worte_such, QStringLiteral("Stich&wortsuche"));
     rib_main->addItem(bank, act_bank, QStringLiteral("&Datenbank"));
     QWidget* drucken = rib_main->addGroup(extra, QStringLiteral("Drucken"), QStringLiteral("rib_print"), 102);
-    rib_main->addItem(drucken, act_print, QStringLiteral("&Drucken"));
+    rib_main->addItem(drucken, act_print, QStringLiteral("D&rucken"));
     rib_main->addItem(drucken, act_pdf, QStringLiteral("&PDF-Inventar"));
     QWidget* help = rib_main->addGroup(hilfe, QStringLiteral("Hilfe"), QStringLiteral("grp_help"), 69);
     rib_main->addItem(help, act_hilfe, QStringLiteral("&Hilfe"));
@@ -170,7 +174,6 @@ void Tfrm_main::buildRibbon()
     menu->addAction(act_typneu);
     menu->addSeparator();
     menu->addAction(act_hilfe);
-    menu->addAction(QStringLiteral("&ActionClientItem0"));
     menu->addSeparator();
     menu->addAction(act_close);
     rib_main->addQuickAccess(quick_neu, QStringLiteral("&Neu"));
@@ -206,7 +209,7 @@ void Tfrm_main::FormCreate()
     Script::setStatementErrorHandler([this](const Exception& e) { onAppException(e); });
     daten = new Daten();
     setHelpHandler([this](const QString& topic) { onAppHelp(topic); });
-    const QString path = fromAnsi(getSettingsFolder()) + QStringLiteral("/multimedia.dbs");
+    const QString path = settingsFilePath(getSettingsFolder());
     if (QFileInfo::exists(path)) {
         const QStringList lines = loadLines(path).lines;
         if (lines.size() < 4)
@@ -223,30 +226,31 @@ void Tfrm_main::FormCreate()
     }
 }
 
-// Status tips would replace the two panels with a message; the hint hook fills panel 0 instead.
-bool Tfrm_main::event(QEvent* event)
+// The show step runs before the window is mapped, as it appears: a window that is not created
+// yet is placed by its frame, so it appears where it was closed.
+void Tfrm_main::setVisible(bool visible)
 {
-    if (event->type() == QEvent::StatusTip)
-        return true;
-    return QMainWindow::event(event);
-}
-
-void Tfrm_main::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    if (shown_)
-        return;
-    shown_ = true;
-    runGuarded([this] { FormShow(); });
+    if (visible && !shown_) {
+        shown_ = true;
+        runGuarded([this] { FormShow(); });
+    }
+    QMainWindow::setVisible(visible);
 }
 
 void Tfrm_main::FormShow()
 {
-    guarded(QStringLiteral(". App-Einstellungen können nicht rekonstruiert werden."), [this] {
-        // Right after creation read the whole list, opening it again would only make the server
-        // run the statement once more for a result that nobody reads.
-        if (daten != nullptr && !listJustRead_)
-            daten->liste_open();
+    const QString suffix = QStringLiteral(". App-Einstellungen können nicht rekonstruiert werden.");
+    // Right after creation read the whole list, opening it again would only make the server
+    // run the statement once more for a result that nobody reads.
+    runGuarded([&] {
+        guarded(suffix, [this] {
+            if (daten != nullptr && !listJustRead_)
+                daten->liste_open();
+        });
+    });
+    // A start whose connection fails keeps the window's place and column widths all the same:
+    // they do not depend on the database, and the next close stores them again.
+    guarded(suffix, [this] {
         restoreWindowSettings();
         rib_main->setActiveTab(0);
         applyColumnWidths();
@@ -264,35 +268,10 @@ void Tfrm_main::restoreWindowSettings()
     std::array<int32_t, 4> window{};
     for (size_t i = 0; i < window.size(); ++i)
         window[i] = settings.readInteger(QString::fromLatin1(windowValues[i]));
-    const QRect frame = frameGeometry();
-    move(window[1], window[0]);
-    resize(window[2] - (frame.width() - width()), window[3] - (frame.height() - height()));
-    keepOnScreen();
+    // The values are the frame's, as the close stores them.
+    placeFrame(this, QRect(window[1], window[0], window[2], window[3]));
     for (size_t i = 0; i < columnWidths.size(); ++i)
         columnWidths[i] = settings.readInteger(QStringLiteral("column%1").arg(i));
-}
-
-// A stored position that lies on no screen (a monitor that is gone) moves onto the nearest one.
-void Tfrm_main::keepOnScreen()
-{
-    const QRect frame = frameGeometry();
-    if (QGuiApplication::screenAt(frame.center()) != nullptr)
-        return;
-    QScreen* nearest = QGuiApplication::primaryScreen();
-    qint64 best = -1;
-    for (QScreen* screen : QGuiApplication::screens()) {
-        const QPoint d = screen->availableGeometry().center() - frame.center();
-        const qint64 distance = qint64(d.x()) * d.x() + qint64(d.y()) * d.y();
-        if (best < 0 || distance < best) {
-            best = distance;
-            nearest = screen;
-        }
-    }
-    if (nearest == nullptr)
-        return;
-    const QRect area = nearest->availableGeometry();
-    move(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - frame.width())),
-         std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height())));
 }
 
 void Tfrm_main::closeEvent(QCloseEvent* event)
@@ -328,7 +307,7 @@ void Tfrm_main::storeWindowSettings()
     WindowSettings settings;
     if (!settings.keyExists())
         return;
-    const QRect frame = frameGeometry();
+    const QRect frame = frameOf(*this);
     const std::array<int32_t, 4> window = {frame.top(), frame.left(), frame.width(), frame.height()};
     for (size_t i = 0; i < window.size(); ++i)
         settings.writeInteger(QString::fromLatin1(windowValues[i]), window[i]);
@@ -358,7 +337,7 @@ void Tfrm_main::rib_mainHelpButtonClick()
     windowFacade().help(QStringLiteral("102"));
 }
 
-AnsiString Tfrm_main::getSettingsFolder()
+QString Tfrm_main::getSettingsFolder()
 {
     return guarded(QStringLiteral(". Pfad konnte nicht ermittelt werden."), [] { return settingsFolder(); });
 }
@@ -409,14 +388,19 @@ void Tfrm_main::applyColumnWidths()
 {
     for (int i = 0; i < 6; ++i)
         hec_main->setSectionWidth(i, columnWidths[static_cast<size_t>(i)]);
-    for (int i = 0; i < 6; ++i)
-        strg_main->setGridColumnWidth(i, hec_main->sectionWidth(i) - 1);
+    alignGridToHeader();
 }
 
 void Tfrm_main::hec_mainSectionResize()
 {
     for (int i = 0; i < 6; ++i)
         columnWidths[static_cast<size_t>(i)] = hec_main->sectionWidth(i);
+    alignGridToHeader();
+}
+
+// Each grid column one pixel narrower than its header section: the grid line is the pixel.
+void Tfrm_main::alignGridToHeader()
+{
     for (int i = 0; i < 6; ++i)
         strg_main->setGridColumnWidth(i, hec_main->sectionWidth(i) - 1);
 }
@@ -498,7 +482,7 @@ void Tfrm_main::act_bankExecute()
     if (daten == nullptr)
         daten = new Daten();
     Tfrm_db dialog(this);
-    const QString path = fromAnsi(getSettingsFolder()) + QStringLiteral("/multimedia.dbs");
+    const QString path = settingsFilePath(getSettingsFolder());
     const bool fileExists = QFileInfo::exists(path);
     TextLines settings;
     if (fileExists) {

@@ -26,6 +26,9 @@ public:
     explicit Tfrm_main(QWidget* owner = nullptr);
     ~Tfrm_main() override;
 
+    // The first showing runs FormShow before the window appears.
+    void setVisible(bool visible) override;
+
     void FormCreate();
     void FormShow();
     // False when the window must stay open (closing the connection failed).
@@ -36,7 +39,7 @@ public:
     void act_hilfeExecute();
     void rib_mainHelpButtonClick();
 
-    AnsiString getSettingsFolder();
+    QString getSettingsFolder();
 
     void fillList();
     void applyColumnWidths();
@@ -95,8 +98,6 @@ public:
     std::array<int32_t, 6> columnWidths{};
 
 protected:
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -121,7 +122,7 @@ private:
                                     QStringList&, AnsiString, const std::function<void()>&));
     void restoreWindowSettings();
     void storeWindowSettings();
-    void keepOnScreen();
+    void alignGridToHeader();
 
     std::array<QLabel*, 2> panels_{};
     HintHook* hintHook_ = nullptr;

@@ -4,11 +4,10 @@
 
 #include "Daten_unt.h"
 #include "Medium_db.h"
+#include "MediumInput.h"
 #include "Medium_frm.h"
 #include "Medium_unt.h"
 #include "db/Transaction.h"
-#include "sys/DateTime.h"
-#include "sys/Exception.h"
 #include "sys/IntegerText.h"
 #include "ui/HelpKey.h"
 #include "ui/MemoLines.h"
@@ -20,42 +19,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <algorithm>
 #include <memory>
-#include <optional>
 
 namespace {
-
-// The key of the combo box's selected item, none when no item is selected.
-std::optional<int32_t> selectedKey(const QComboBox& combo, const std::vector<int32_t>& keys)
-{
-    const int index = combo.currentIndex();
-    if (index < 0 || static_cast<size_t>(index) >= keys.size())
-        return std::nullopt;
-    return keys[static_cast<size_t>(index)];
-}
-
-// A new medium needs an entry of every list; the record's setter then refuses the key 0 of an
-// empty list.
-int32_t requiredKey(const QComboBox& combo, const std::vector<int32_t>& keys, const QString& list)
-{
-    const std::optional<int32_t> key = selectedKey(combo, keys);
-    if (!key)
-        throw Exception(QStringLiteral("Bitte einen Eintrag für %1 auswählen").arg(list));
-    return *key;
-}
-
-// Trailing blanks and control characters off.
-AnsiString trimRight(AnsiString text)
-{
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
-        text.pop_back();
-    return text;
-}
-
-AnsiStringList lines(const QPlainTextEdit& memo)
-{
-    return toAnsi(memoLines(memo));
-}
 
 // The key cell of the grid's current row; empty when the catalogue is.
 QString currentKeyText(const StringGrid& grid)
@@ -73,42 +40,32 @@ void refresh(Tfrm_main& window)
     window.applyColumnWidths();
 }
 
+// The stored entry is the selected one, so that a name that two entries share still stands for
+// the stored key; a key the list lacks shows its name only.
+void showEntry(QComboBox& combo, const std::vector<int32_t>& keys, int32_t key, const AnsiString& name)
+{
+    const auto entry = std::find(keys.begin(), keys.end(), key);
+    if (entry != keys.end() && entry - keys.begin() < combo.count())
+        combo.setCurrentIndex(static_cast<int>(entry - keys.begin()));
+    else
+        combo.setEditText(fromAnsi(name));
+}
+
 void fillEditor(Tfrm_medium& editor, const MediumRecord& medium)
 {
     editor.edt_name->setText(fromAnsi(medium.getTitel()));
     editor.edt_autor->setText(fromAnsi(medium.getAutor()));
-    editor.cbo_standort->setEditText(fromAnsi(medium.getOrt()));
+    showEntry(*editor.cbo_standort, editor.standort_pks, medium.getOrtKey(), medium.getOrt());
     editor.edt_jahr->setText(fromAnsi(medium.getJahr()));
     editor.edt_isbn->setText(fromAnsi(medium.getIsbn()));
     setMemoLines(*editor.mem_beschrieb, fromAnsi(medium.getBeschreibung()));
     editor.edt_auslei->setText(fromAnsi(medium.getAusgeliehen()));
-    editor.cbo_typ->setEditText(fromAnsi(medium.getTyp()));
-    editor.cbo_kategorie->setEditText(fromAnsi(medium.getKategorie()));
+    showEntry(*editor.cbo_typ, editor.typ_pks, medium.getTypKey(), medium.getTyp());
+    showEntry(*editor.cbo_kategorie, editor.kategorie_pks, medium.getKategorieKey(), medium.getKategorie());
     // The date before the period: the period's change handler computes the return date from it.
     editor.dat_datum->setDate(medium.getDatum().date());
     editor.edt_tage->setText(QString::number(medium.getTage()));
     setMemoLines(*editor.mem_stichwort, fromAnsi(medium.getStichworte()));
-}
-
-void readMediumData(const Tfrm_medium& editor, MediumRecord& medium)
-{
-    medium.setTitel(toAnsi(editor.edt_name->text()));
-    medium.setAutor(toAnsi(editor.edt_autor->text()));
-    medium.setIsbn(toAnsi(editor.edt_isbn->text()));
-    if (const auto key = selectedKey(*editor.cbo_standort, editor.standort_pks))
-        medium.setOrtKey(*key);
-    medium.setJahr(toAnsi(editor.edt_jahr->text()));
-    AnsiStringList beschreibung = lines(*editor.mem_beschrieb);
-    for (AnsiString& line : beschreibung)
-        line = trimRight(line);
-    medium.setBeschreibung(beschreibung);
-    medium.setTage(parseIntegerOr(editor.edt_tage->text(), 0));
-    const auto typ = selectedKey(*editor.cbo_typ, editor.typ_pks);
-    const auto kategorie = selectedKey(*editor.cbo_kategorie, editor.kategorie_pks);
-    if (typ)
-        medium.setTypKey(*typ);
-    if (kategorie)
-        medium.setKategorieKey(*kategorie);
 }
 
 } // namespace
@@ -120,32 +77,14 @@ void Tfrm_main::act_neuExecute()
     editor->prepareNew();
     if (windowFacade().runModal(*editor) != QDialog::Accepted)
         return;
-    const AnsiString titel = toAnsi(editor->edt_name->text());
-    const AnsiString autor = toAnsi(editor->edt_autor->text());
-    const AnsiString jahr = toAnsi(editor->edt_jahr->text());
-    const AnsiString isbn = toAnsi(editor->edt_isbn->text());
-    const int32_t typ = requiredKey(*editor->cbo_typ, editor->typ_pks, QStringLiteral("Typ"));
-    const int32_t kategorie = requiredKey(*editor->cbo_kategorie, editor->kategorie_pks, QStringLiteral("Kategorie"));
-    const int32_t standort = requiredKey(*editor->cbo_standort, editor->standort_pks, QStringLiteral("Standort"));
-    MediumRecord medium;
-    medium.setTitel(titel);
-    medium.setAutor(autor);
-    medium.setJahr(jahr);
-    medium.setIsbn(isbn);
-    medium.setBeschreibung(lines(*editor->mem_beschrieb));
-    medium.setTypKey(typ);
-    medium.setKategorieKey(kategorie);
-    medium.setOrtKey(standort);
+    MediumRecord medium = newMedium(*editor);
     if (daten != nullptr) {
         // The medium and its keywords are stored together or not at all.
         Transaction transaction(*dat_medium->myc_medium);
         daten->medium_in(medium);
         medium.setKey(daten->get_maxpk());
-        const AnsiStringList stichworte = lines(*editor->mem_stichwort);
-        if (!stichworte.empty()) {
-            medium.setStichworte(stichworte);
+        if (!medium.getStichworte().empty())
             daten->stichwort_in(medium);
-        }
         transaction.commit();
     }
     refresh(*this);
@@ -169,25 +108,25 @@ void Tfrm_main::act_offenExecute()
     }
     if (windowFacade().runModal(*editor) != QDialog::Accepted)
         return;
-    if (daten != nullptr && editor->medium_changed) {
-        readMediumData(*editor, medium);
-        daten->up_medium(key, medium);
-    }
-    if (editor->leihe_changed) {
-        medium.setAusgeliehen(toAnsi(editor->edt_auslei->text()));
-        medium.setDatum(DateTime::fromDate(editor->dat_datum->date()));
-        if (daten != nullptr)
+    changeMedium(*editor, medium);
+    const AnsiStringList stichworte = editor->stichwort_changed ? keywords(*editor) : AnsiStringList();
+    const bool changed = editor->medium_changed || editor->leihe_changed || editor->stichwort_changed;
+    if (daten != nullptr && changed) {
+        // One OK, one change: the medium data, the lending data and the keywords are all
+        // stored, or the medium stays as it was.
+        Transaction transaction(*dat_medium->myc_medium);
+        if (editor->medium_changed)
+            daten->up_medium(key, medium);
+        if (editor->leihe_changed)
             daten->up_leihe(key, medium);
-    }
-    if (editor->stichwort_changed) {
-        // An empty memo leaves the keywords read before, which are then written again.
-        medium.setStichworte(lines(*editor->mem_stichwort));
-        if (daten != nullptr) {
-            Transaction transaction(*dat_medium->myc_medium);
+        if (editor->stichwort_changed) {
             daten->del_stichwort(key);
-            daten->stichwort_in(medium);
-            transaction.commit();
+            if (!stichworte.empty()) {
+                medium.setStichworte(stichworte);
+                daten->stichwort_in(medium);
+            }
         }
+        transaction.commit();
     }
     refresh(*this);
 }

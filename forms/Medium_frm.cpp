@@ -1,13 +1,13 @@
 #include "Medium_frm.h"
 
 #include "Daten_unt.h"
+#include "MediumInput.h"
 #include "sys/Exception.h"
 #include "ui/Guard.h"
 #include "ui/HelpKey.h"
 #include "ui/Hint.h"
 #include "ui/WindowFacade.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -20,6 +20,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <initializer_list>
 #include <memory>
 
 namespace {
@@ -66,15 +68,23 @@ Tfrm_medium::Tfrm_medium(QWidget* owner) : QDialog(owner)
     setTabOrders();
     tab_medium->setCurrentIndex(0);
 
-    connect(qApp, &QApplication::focusChanged, this, &Tfrm_medium::focusChanged);
+    // The period goes with the medium's own data, as the creator stores it.
+    const std::initializer_list<QWidget*> mediumData = {edt_name,     edt_autor,     edt_jahr,      edt_isbn, cbo_standort,
+                                                        cbo_typ,      cbo_kategorie, mem_beschrieb, edt_tage};
+    for (QWidget* control : mediumData)
+        watch(control, &Tfrm_medium::medium_changed);
+    watch(mem_stichwort, &Tfrm_medium::stichwort_changed);
+    watch(edt_auslei, &Tfrm_medium::leihe_changed);
+    watch(dat_datum, &Tfrm_medium::leihe_changed);
     runGuarded([this] { FormCreate(); });
 }
 
-// The application's focus signal must not reach the members after they are gone: the base
-// classes move the focus while they tear down the controls.
+// The controls' signals must not reach the members after they are gone: the base classes
+// destroy the controls later.
 Tfrm_medium::~Tfrm_medium()
 {
-    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    for (const auto& [control, flag] : watched_)
+        control->disconnect(this);
 }
 
 QLineEdit* Tfrm_medium::labelledEdit(QWidget* page, const QString& label, const QRect& place)
@@ -87,17 +97,17 @@ QLineEdit* Tfrm_medium::labelledEdit(QWidget* page, const QString& label, const 
     return edit;
 }
 
-QComboBox* Tfrm_medium::comboBox(QWidget* page, const QRect& place, Handler onChange)
+QComboBox* Tfrm_medium::comboBox(QWidget* page, const QRect& place)
 {
     auto* combo = new QComboBox(page);
     combo->setEditable(true);
     // The items run parallel to a key list: neither the control nor the Enter key may add or
     // reorder them.
     combo->setInsertPolicy(QComboBox::NoInsert);
+    // Nor may leaving the box choose an entry: Qt would select the first entry named like the
+    // text, which moves a medium between two entries of the same name.
+    QObject::disconnect(combo->lineEdit(), SIGNAL(editingFinished()), combo, nullptr);
     combo->setGeometry(place);
-    auto changed = [this, onChange] { runGuarded([this, onChange] { (this->*onChange)(); }); };
-    connect(combo, &QComboBox::currentIndexChanged, this, changed);
-    connect(combo, &QComboBox::editTextChanged, this, changed);
     return combo;
 }
 
@@ -134,7 +144,7 @@ void Tfrm_medium::buildMediumTab()
 
     lbl_standort = named(new QLabel(QStringLiteral("Standort"), page), "lbl_standort");
     lbl_standort->move(3, 136);
-    cbo_standort = named(comboBox(page, QRect(3, 155, 326, 21), &Tfrm_medium::cbo_standortChange), "cbo_standort");
+    cbo_standort = named(comboBox(page, QRect(3, 155, 326, 21)), "cbo_standort");
     lbl_standort->setBuddy(cbo_standort);
     setHint(cbo_standort, QStringLiteral("Standort"));
     btn_eingabe_ort = named(addButton(page, QRect(335, 144, 34, 34), QStringLiteral("Standort|Speichert einen neuen Standort"),
@@ -148,7 +158,7 @@ void Tfrm_medium::buildMediumTab()
 
     lbl_typ = named(new QLabel(QStringLiteral("Typ"), page), "lbl_typ");
     lbl_typ->move(3, 227);
-    cbo_typ = named(comboBox(page, QRect(3, 246, 238, 21), &Tfrm_medium::cbo_typChange), "cbo_typ");
+    cbo_typ = named(comboBox(page, QRect(3, 246, 238, 21)), "cbo_typ");
     lbl_typ->setBuddy(cbo_typ);
     btn_eingabe_typ = named(addButton(page, QRect(247, 240, 34, 33), QStringLiteral("Typ|Medientyp auswählen"),
                                       &Tfrm_medium::btn_eingabe_typClick),
@@ -156,7 +166,7 @@ void Tfrm_medium::buildMediumTab()
 
     lbl_kategorie = named(new QLabel(QStringLiteral("Kategorie"), page), "lbl_kategorie");
     lbl_kategorie->move(336, 227);
-    cbo_kategorie = named(comboBox(page, QRect(336, 246, 250, 21), &Tfrm_medium::cbo_kategorieChange), "cbo_kategorie");
+    cbo_kategorie = named(comboBox(page, QRect(336, 246, 250, 21)), "cbo_kategorie");
     lbl_kategorie->setBuddy(cbo_kategorie);
     btn_eingabe_kat = named(addButton(page, QRect(592, 238, 33, 35), QStringLiteral("Kategorie|Kategorie auswählen"),
                                       &Tfrm_medium::btn_eingabe_katClick),
@@ -170,11 +180,6 @@ void Tfrm_medium::buildMediumTab()
     mem_stichwort->setTabChangesFocus(true);
     lbl_stichwor->setBuddy(mem_stichwort);
     setHint(mem_stichwort, QStringLiteral("Suchbegriffe eingeben"));
-
-    exitHandlers_ = {{edt_name, &Tfrm_medium::edt_nameExit},
-                     {edt_autor, &Tfrm_medium::edt_autorExit},
-                     {edt_jahr, &Tfrm_medium::edt_jahrExit},
-                     {mem_stichwort, &Tfrm_medium::mem_stichwortExit}};
 }
 
 void Tfrm_medium::buildBeschreibTab()
@@ -189,8 +194,6 @@ void Tfrm_medium::buildBeschreibTab()
     mem_beschrieb->setTabChangesFocus(true);
     setHint(mem_beschrieb, QStringLiteral("Archivina Beschreiben"));
     setHelpContext(mem_beschrieb, 105);
-    connect(mem_beschrieb, &QPlainTextEdit::textChanged, this,
-            [this] { runGuarded([this] { mem_beschriebChange(); }); });
 }
 
 void Tfrm_medium::buildButtons()
@@ -248,14 +251,16 @@ void Tfrm_medium::showEvent(QShowEvent* event)
 void Tfrm_medium::FormShow()
 {
     edt_name->setFocus();
-    medium_changed = false;
-    stichwort_changed = false;
-    leihe_changed = false;
-    dat_datum->setDate(QDate::currentDate());
+    showLendingStart();
+    shown_.clear();
+    for (const auto& [control, flag] : watched_)
+        shown_[control] = shownValue(control);
+    noteChanges();
 }
 
 void Tfrm_medium::prepareNew()
 {
+    new_ = true;
     edt_auslei->setReadOnly(true);
     dat_datum->setEnabled(false);
     edt_tage->setReadOnly(true);
@@ -281,97 +286,146 @@ void Tfrm_medium::clearFields()
     tab_medium->setCurrentIndex(0);
 }
 
-// Only moves between two controls of this window count: not the window being activated, left
-// or closed, nor a drop-down list or calendar opening, which are windows of their own.
-void Tfrm_medium::focusChanged(QWidget* old, QWidget* now)
+void Tfrm_medium::watch(QWidget* control, bool Tfrm_medium::*flag)
 {
-    if (old == nullptr || now == nullptr || old->window() != this || now->window() != this)
-        return;
-    auto within = [](const QWidget* control, const QWidget* w) { return control == w || control->isAncestorOf(w); };
-    for (const auto& [control, handler] : exitHandlers_) {
-        if (within(control, old) && !within(control, now))
-            runGuarded([this, handler = handler] { (this->*handler)(); });
+    watched_.emplace_back(control, flag);
+    auto note = [this] { noteChanges(); };
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        connect(edit, &QLineEdit::textChanged, this, note);
+    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        connect(combo, &QComboBox::currentIndexChanged, this, note);
+        connect(combo, &QComboBox::editTextChanged, this, note);
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) {
+        connect(memo, &QPlainTextEdit::textChanged, this, note);
+    } else if (auto* picker = qobject_cast<QDateEdit*>(control)) {
+        connect(picker, &QDateEdit::dateChanged, this, note);
     }
-    for (const auto& [control, handler] : enterHandlers_) {
-        if (within(control, now) && !within(control, old))
-            runGuarded([this, handler = handler] { (this->*handler)(); });
+}
+
+// A combo box shows a text and, through its selected entry, a key: choosing the other of two
+// entries of the same name is a change too.
+QString Tfrm_medium::shownValue(const QWidget* control) const
+{
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control))
+        return edit->text();
+    if (const auto* memo = qobject_cast<const QPlainTextEdit*>(control))
+        return memo->toPlainText();
+    if (const auto* picker = qobject_cast<const QDateEdit*>(control))
+        return picker->date().toString(Qt::ISODate);
+    const auto* combo = qobject_cast<const QComboBox*>(control);
+    const std::vector<int32_t>& keys = combo == cbo_typ ? typ_pks : combo == cbo_kategorie ? kategorie_pks : standort_pks;
+    const auto index = static_cast<size_t>(combo->currentIndex());
+    return combo->currentText() + QLatin1Char('\n') + (index < keys.size() ? QString::number(keys[index]) : QString());
+}
+
+bool Tfrm_medium::isChanged(const QWidget* control) const
+{
+    const auto shown = shown_.find(control);
+    return shown != shown_.end() && shown->second != shownValue(control);
+}
+
+void Tfrm_medium::noteChanges()
+{
+    medium_changed = false;
+    stichwort_changed = false;
+    leihe_changed = false;
+    for (const auto& [control, flag] : watched_) {
+        if (isChanged(control))
+            this->*flag = true;
     }
 }
 
-void Tfrm_medium::edt_nameExit()
+// However OK is reached (button, Enter, access key), the values are checked before the editor
+// closes; a refused one keeps it open with everything typed.
+void Tfrm_medium::accept()
 {
-    medium_changed = true;
+    if (passes([this] { checkInput(*this); }))
+        QDialog::accept();
 }
 
-void Tfrm_medium::edt_autorExit()
+bool Tfrm_medium::passes(const std::function<void()>& check)
 {
-    medium_changed = true;
+    bool passed = false;
+    runGuarded([&] {
+        try {
+            check();
+            passed = true;
+        } catch (const FieldRefusal& refusal) {
+            showRefusal(refusal);
+        }
+    });
+    return passed;
 }
 
-void Tfrm_medium::edt_jahrExit()
+void Tfrm_medium::showRefusal(const FieldRefusal& refusal)
 {
-    medium_changed = true;
+    QWidget* field = refusal.field();
+    windowFacade().error(this, QStringLiteral("Feld „%1“: %2").arg(caption(field), refusal.message()));
+    for (int page = 0; page < tab_medium->count(); ++page) {
+        if (tab_medium->widget(page)->isAncestorOf(field))
+            tab_medium->setCurrentIndex(page);
+    }
+    field->setFocus(Qt::OtherFocusReason);
 }
 
-void Tfrm_medium::cbo_standortChange()
+// The field's label, or the caption of the tab that the field fills.
+QString Tfrm_medium::caption(const QWidget* field) const
 {
-    medium_changed = true;
-}
-
-void Tfrm_medium::cbo_typChange()
-{
-    medium_changed = true;
-}
-
-void Tfrm_medium::cbo_kategorieChange()
-{
-    medium_changed = true;
-}
-
-void Tfrm_medium::mem_beschriebChange()
-{
-    medium_changed = true;
-}
-
-void Tfrm_medium::mem_stichwortExit()
-{
-    stichwort_changed = true;
-}
-
-void Tfrm_medium::edt_ausleiEnter()
-{
-    leihe_changed = true;
-}
-
-void Tfrm_medium::dat_datumEnter()
-{
-    leihe_changed = true;
+    const QList<QLabel*> labels = findChildren<QLabel*>();
+    for (const QLabel* label : labels) {
+        if (label->buddy() == field)
+            return label->text().remove(QLatin1Char('&'));
+    }
+    for (int page = 0; page < tab_medium->count(); ++page) {
+        if (tab_medium->widget(page)->isAncestorOf(field))
+            return tab_medium->tabText(page);
+    }
+    return field->objectName();
 }
 
 void Tfrm_medium::btn_eingabe_ortClick()
 {
-    addLookupEntry(cbo_standort, standort_pks, &Daten::standort_in, &Daten::get_standort,
-                   QStringLiteral("Standort wurde erfolgreich angefügt"));
+    addLookupEntry(cbo_standort, standort_pks, &Daten::standort_in, &Daten::get_standort, QStringLiteral("Standort"));
 }
 
 void Tfrm_medium::btn_eingabe_typClick()
 {
-    addLookupEntry(cbo_typ, typ_pks, &Daten::typ_in, &Daten::get_typ, QStringLiteral("Mediumtyp wurde erfolgreich angefügt"));
+    addLookupEntry(cbo_typ, typ_pks, &Daten::typ_in, &Daten::get_typ, QStringLiteral("Mediumtyp"));
 }
 
 void Tfrm_medium::btn_eingabe_katClick()
 {
     addLookupEntry(cbo_kategorie, kategorie_pks, &Daten::kategorie_in, &Daten::get_kategorie,
-                   QStringLiteral("Kategorie wurde erfolgreich angefügt"));
+                   QStringLiteral("Kategorie"));
 }
 
-// Stores the combo box's text as a new lookup row, reloads items and keys together and selects
-// the last item equal to the text (the first item when none is). Sets no change flag.
+// Stores the name typed into the combo box as a new lookup row, reloads items and keys together
+// and selects the new entry. A name the list holds already is selected instead of being stored
+// a second time; an empty name is refused.
 void Tfrm_medium::addLookupEntry(QComboBox* combo, std::vector<int32_t>& keys, const Insert& insert,
-                                 const Read& read, const QString& notice)
+                                 const Read& read, const QString& entryName)
 {
+    const QString name = combo->currentText().trimmed();
+    AnsiString entry;
+    const bool named = passes([&] {
+        onField(combo, [&] {
+            if (name.isEmpty())
+                throw Exception(QStringLiteral("Bitte zuerst den Namen des neuen Eintrags eingeben"));
+            entry = toAnsi(name);
+        });
+    });
+    if (!named)
+        return;
+    int existing = combo->currentIndex();
+    if (existing < 0 || combo->itemText(existing) != name)
+        existing = combo->findText(name, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (existing >= 0) {
+        combo->setCurrentIndex(existing);
+        combo->setEditText(name);
+        windowFacade().information(this, entryName + QStringLiteral(" ist bereits vorhanden und wurde ausgewählt"));
+        return;
+    }
     auto daten = std::make_unique<Daten>();
-    const AnsiString entry = toAnsi(combo->currentText());
     const int32_t key = insert(*daten, entry);
     daten->db_stop();
     daten->db_start();
@@ -382,15 +436,13 @@ void Tfrm_medium::addLookupEntry(QComboBox* combo, std::vector<int32_t>& keys, c
         combo->clear();
         combo->clearEditText();
         keys.clear();
-        const AnsiStringList names = read(*daten, keys);
-        loadItems(*combo, names);
-        int position = 0;
-        for (size_t i = 0; i < names.size(); ++i) {
-            if (names[i] == entry)
-                position = static_cast<int>(i);
-        }
-        combo->setEditText(fromAnsi(entry));
-        combo->setCurrentIndex(position);
+        loadItems(*combo, read(*daten, keys));
+        const auto added = std::find(keys.begin(), keys.end(), key);
+        if (added != keys.end() && added - keys.begin() < combo->count())
+            combo->setCurrentIndex(static_cast<int>(added - keys.begin()));
+        else
+            combo->setEditText(name);
     }
-    windowFacade().information(this, notice);
+    noteChanges();
+    windowFacade().information(this, entryName + QStringLiteral(" wurde erfolgreich angefügt"));
 }

@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <utility>
 #include <vector>
 
 class Daten;
+class FieldRefusal;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -20,7 +22,8 @@ class QTabWidget;
 
 // The editor of one medium: its own data, keywords, description and lending. It writes nothing
 // of the medium itself; its creator reads the controls, the change flags and, for each combo box,
-// the key of the selected item from the key list that runs parallel to the items.
+// the key of the selected item from the key list that runs parallel to the items. OK closes it
+// only when everything its creator will store would be taken by the record and the database.
 class Tfrm_medium : public QDialog {
     Q_OBJECT
 public:
@@ -32,16 +35,14 @@ public:
     void prepareNew();
     void clearFields();
 
-    void edt_nameExit();
-    void edt_autorExit();
-    void edt_jahrExit();
-    void cbo_standortChange();
-    void cbo_typChange();
-    void cbo_kategorieChange();
-    void mem_beschriebChange();
-    void mem_stichwortExit();
-    void edt_ausleiEnter();
-    void dat_datumEnter();
+    // The change flags follow the values: a flag is set while a control of its group shows
+    // something else than it did when the editor was shown.
+    void noteChanges();
+    // Whether the control shows something else than when the editor was shown; before that,
+    // nothing counts as changed.
+    bool isChanged(const QWidget* control) const;
+    // Prepared by prepareNew: a new medium, not one read from the database.
+    bool isNew() const { return new_; }
 
     void btn_eingabe_ortClick();
     void btn_eingabe_typClick();
@@ -102,6 +103,9 @@ public:
     std::vector<int32_t> kategorie_pks;
     std::vector<int32_t> standort_pks;
 
+public slots:
+    void accept() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -116,16 +120,24 @@ private:
     void buildButtons();
     void setTabOrders();
     QLineEdit* labelledEdit(QWidget* page, const QString& label, const QRect& place);
-    QComboBox* comboBox(QWidget* page, const QRect& place, Handler onChange);
+    QComboBox* comboBox(QWidget* page, const QRect& place);
     QPushButton* addButton(QWidget* page, const QRect& place, const QString& hint, Handler onClick);
     QPushButton* periodButton(const QString& caption, int left, const QString& hint, Handler onClick);
 
-    void focusChanged(QWidget* old, QWidget* now);
+    void watch(QWidget* control, bool Tfrm_medium::*flag);
+    QString shownValue(const QWidget* control) const;
+    // Runs a check; a refused value is shown, its field gets the focus, and the result is false.
+    bool passes(const std::function<void()>& check);
+    void showRefusal(const FieldRefusal& refusal);
+    QString caption(const QWidget* field) const;
     void addLookupEntry(QComboBox* combo, std::vector<int32_t>& keys, const Insert& insert, const Read& read,
-                        const QString& notice);
+                        const QString& entryName);
     void setPeriod(int days);
+    void showLendingStart();
 
-    // Controls whose flag handler runs when the focus leaves or enters them.
-    std::vector<std::pair<QWidget*, Handler>> exitHandlers_;
-    std::vector<std::pair<QWidget*, Handler>> enterHandlers_;
+    // Every control whose value the creator stores, with the flag of its group.
+    std::vector<std::pair<QWidget*, bool Tfrm_medium::*>> watched_;
+    // What each of them showed when the editor was shown; empty until then.
+    std::map<const QWidget*, QString> shown_;
+    bool new_ = false;
 };

@@ -3,16 +3,16 @@
 #include "Medium_frm.h"
 
 #include "Daten_unt.h"
-#include "sys/DateTime.h"
+#include "MediumInput.h"
 #include "sys/Exception.h"
 #include "sys/IntegerText.h"
 #include "ui/Guard.h"
 #include "ui/HelpKey.h"
 #include "ui/Hint.h"
 #include "ui/Icons.h"
-#include "ui/WindowFacade.h"
 
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -25,20 +25,50 @@ namespace {
 
 const QString dateFormat = QStringLiteral("dd.MM.yyyy");
 
+// The calendar of both pickers: no lending date before 1900 can be chosen.
+const QDate firstDate(1900, 1, 1);
+
 // The Tab key leaves the picker, as it leaves every other control; the arrow keys move between
-// day, month and year.
+// day, month and year. A date is typed as it is written, "01.03.2024": the picker moves on to
+// the next part by itself once a part is full, so the dot that follows such a part is no step.
 class DatePicker : public QDateEdit {
 public:
     using QDateEdit::QDateEdit;
 
 protected:
-    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+            QWidget::focusNextPrevChild(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+            return;
+        }
+        const QString typed = event->text();
+        const bool digit = typed.size() == 1 && typed.at(0).isDigit();
+        if (movedOn_ && typed == QLatin1String(".")) {
+            movedOn_ = false;
+            event->accept();
+            return;
+        }
+        const int part = currentSectionIndex();
+        QDateEdit::keyPressEvent(event);
+        movedOn_ = digit && currentSectionIndex() != part;
+    }
+
+    void focusInEvent(QFocusEvent* event) override
+    {
+        movedOn_ = false;
+        QDateEdit::focusInEvent(event);
+    }
+
+private:
+    bool movedOn_ = false;
 };
 
 QDateEdit* datePicker(QWidget* page, const char* name, const QRect& place, const QDate& value)
 {
     auto* picker = new DatePicker(value, page);
     picker->setObjectName(QString::fromLatin1(name));
+    picker->setMinimumDate(firstDate);
     picker->setDisplayFormat(dateFormat);
     // German month and day names in the calendar, whatever the regional settings.
     picker->setLocale(QLocale(QLocale::German, QLocale::Germany));
@@ -124,18 +154,29 @@ void Tfrm_medium::buildAusleiTab()
 
     lbl_ende = label(page, "lbl_ende", QStringLiteral("Rückgabedatum"), 3, 160);
     dat_ende = datePicker(page, "dat_ende", QRect(3, 179, 206, 21), QDate(2018, 2, 7));
+    // Its first date stands for no return date at all: the medium is at home.
+    dat_ende->setSpecialValueText(QStringLiteral(" "));
     lbl_ende->setBuddy(dat_ende);
-
-    enterHandlers_ = {{edt_auslei, &Tfrm_medium::edt_ausleiEnter}, {dat_datum, &Tfrm_medium::dat_datumEnter}};
 }
 
-// A lending date changed by hand computes nothing: only a new period does.
+// A medium that is not lent starts a lending today and shows no return date; a lent one shows
+// its own lending date and the return date computed from it.
+void Tfrm_medium::showLendingStart()
+{
+    if (!edt_auslei->text().trimmed().isEmpty())
+        return;
+    dat_datum->setDate(QDate::currentDate());
+    dat_ende->setDate(dat_ende->minimumDate());
+}
+
+// A lending date changed by hand computes nothing: only a new period does. On the way to a
+// number the text may be none ("", "-"): the return date then stays as it was, and OK or the
+// receipt refuse such a period.
 void Tfrm_medium::edt_tageChange()
 {
     try {
         dat_ende->setDate(returnDate(*dat_ende, dat_datum->date(), edt_tage->text()));
-    } catch (const Exception& e) {
-        windowFacade().error(this, e.message() + QStringLiteral(". Es werden nur ganze Zahlen erlaubt"));
+    } catch (const EConvertError&) {
     }
 }
 
@@ -169,14 +210,20 @@ void Tfrm_medium::btn_heuteClick()
 }
 
 // Stores the lending data shown, whatever the editor's result later, and prints the receipt
-// from the stored row. The values go unchecked, as typed.
+// from the stored row. It stores only what OK would take: a refused value is shown and nothing
+// is stored or printed.
 void Tfrm_medium::btn_quitungClick()
 {
     auto daten = std::make_unique<Daten>();
     const int32_t key = parseIntegerOr(edt_pk->text(), 0);
     if (key == 0)
         throw Exception(QStringLiteral("Daten müssen zuerst gespeichert werden"));
-    const AnsiString borrower = toAnsi(edt_auslei->text());
-    daten->up_leihe(key, borrower, DateTime::fromDate(dat_datum->date()), parseIntegerOr(edt_tage->text(), 0));
+    MediumRecord lending;
+    if (!passes([&] {
+            readLending(*this, lending);
+            lending.setTage(lendingPeriod(*this));
+        }))
+        return;
+    daten->up_leihe(key, lending.getAusgeliehen(), lending.getDatum(), lending.getTage());
     daten->quitung_print(key);
 }

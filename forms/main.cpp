@@ -1,8 +1,7 @@
+#include "Application.h"
 #include "Main_frm.h"
 #include "Medium_db.h"
 #include "sys/Exception.h"
-#include "ui/HelpKey.h"
-#include "ui/Icons.h"
 #include "ui/WindowFacade.h"
 
 #include <QApplication>
@@ -13,11 +12,7 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     try {
-        QApplication::setApplicationName(QStringLiteral("Archivina"));
-        QApplication::setApplicationDisplayName(QStringLiteral("Archivina"));
-        useIconTheme();
-        QApplication::setWindowIcon(applicationIcon());
-        application.installEventFilter(new HelpKey(&application));
+        initialiseApplication();
         dat_medium = new Tdat_medium();
         auto* frm_main = new Tfrm_main();
         frm_main->setAttribute(Qt::WA_DeleteOnClose);

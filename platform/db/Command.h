@@ -13,10 +13,8 @@ public:
     const QStringList& sql() const { return sql_; }
     Param& paramByName(const QString& name) { return params_.byName(name); }
 
+    // Runs to completion or fails before it returns: nothing is left running to break off.
     void execute();
-    // Statements run to completion before execute() returns, so there is never one to break
-    // off; kept so every cleanup reads the same.
-    void breakExec() {}
 
 private:
     Connection& connection_;

@@ -5,14 +5,47 @@
 
 #include <errmsg.h>
 #include <mysql.h>
+#include <mysqld_error.h>
+
+#include <poll.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
 EDatabaseError errorOf(MYSQL* handle)
 {
     return EDatabaseError(fromAnsi(mysql_error(handle)), mysql_errno(handle));
+}
+
+// The client library cuts a setting at its first NUL byte and would use what is left.
+void refuseNul(const AnsiString& value, const char* message)
+{
+    if (value.find('\0') != AnsiString::npos)
+        throw EDatabaseError(QString::fromUtf8(message), 0);
+}
+
+// Server errors after which the server closes the link itself.
+bool endsTheLink(unsigned code)
+{
+    switch (code) {
+    case ER_SERVER_SHUTDOWN:
+    case ER_ABORTING_CONNECTION:
+    case ER_NEW_ABORTING_CONNECTION:
+    case ER_CONNECTION_KILLED:
+    case ER_NET_PACKET_TOO_LARGE:
+    case ER_NET_FCNTL_ERROR:
+    case ER_NET_PACKETS_OUT_OF_ORDER:
+    case ER_NET_UNCOMPRESS_ERROR:
+    case ER_NET_READ_ERROR:
+    case ER_NET_READ_INTERRUPTED:
+    case ER_NET_ERROR_ON_WRITE:
+    case ER_NET_WRITE_INTERRUPTED:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -29,6 +62,7 @@ Connection::~Connection()
 
 void Connection::setServer(const AnsiString& server)
 {
+    refuseNul(server, "Der Servername darf kein Nullzeichen enthalten");
     if (server == server_)
         return;
     close();
@@ -37,6 +71,7 @@ void Connection::setServer(const AnsiString& server)
 
 void Connection::setUsername(const AnsiString& username)
 {
+    refuseNul(username, "Der Benutzername darf kein Nullzeichen enthalten");
     if (username == username_)
         return;
     close();
@@ -45,6 +80,7 @@ void Connection::setUsername(const AnsiString& username)
 
 void Connection::setPassword(const AnsiString& password)
 {
+    refuseNul(password, "Das Passwort darf kein Nullzeichen enthalten");
     if (password == password_)
         return;
     close();
@@ -53,8 +89,7 @@ void Connection::setPassword(const AnsiString& password)
 
 void Connection::setDatabase(const AnsiString& database)
 {
-    if (database == database_)
-        return;
+    refuseNul(database, "Der Schemaname darf kein Nullzeichen enthalten");
     database_ = database;
     if (!connected() || database.empty())
         return;
@@ -62,8 +97,8 @@ void Connection::setDatabase(const AnsiString& database)
     // Cutting off a stream may have closed the link; the next use connects to the new schema.
     if (!connected())
         return;
-    if (mysql_select_db(handle_, database.c_str()) != 0)
-        raiseError();
+    if (mysql_select_db(ready(), database.c_str()) != 0)
+        fail();
 }
 
 void Connection::setPort(unsigned port)
@@ -74,15 +109,47 @@ void Connection::setPort(unsigned port)
     port_ = port;
 }
 
+void Connection::setIoTimeout(unsigned seconds)
+{
+    if (seconds == ioTimeout_)
+        return;
+    close();
+    ioTimeout_ = seconds;
+}
+
 void Connection::open()
 {
-    if (connected())
+    if (connected() && !hungUp())
         return;
+    if (connected())
+        dropHungUpLink();
+    else if (transaction_)
+        raiseTransactionLost();
+    connect();
+}
+
+MYSQL* Connection::ready()
+{
+    open();
+    // The client library leaves ETIMEDOUT in errno when a wait for the server runs out; a value
+    // from before this exchange must not count.
+    errno = 0;
+    return handle_;
+}
+
+void Connection::connect()
+{
+    // With an empty name the client library would log in as the operating system's user
+    // instead, an account the settings do not name.
+    if (username_.empty())
+        throw EDatabaseError(QStringLiteral("Es ist kein Benutzername für die Datenbank angegeben"), 0);
     MYSQL* handle = mysql_init(nullptr);
     if (handle == nullptr)
         throw EDatabaseError(QStringLiteral("Speicher für die Datenbankverbindung fehlt"), 0);
-    const unsigned timeout = connectTimeoutSeconds;
-    mysql_optionsv(handle, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    const unsigned connectTimeout = connectTimeoutSeconds;
+    mysql_optionsv(handle, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout);
+    mysql_optionsv(handle, MYSQL_OPT_READ_TIMEOUT, &ioTimeout_);
+    mysql_optionsv(handle, MYSQL_OPT_WRITE_TIMEOUT, &ioTimeout_);
     mysql_optionsv(handle, MYSQL_SET_CHARSET_NAME, "latin1");
     const my_bool noReconnect = 0;
     mysql_optionsv(handle, MYSQL_OPT_RECONNECT, &noReconnect);
@@ -125,17 +192,16 @@ MYSQL_RES* Connection::query(const std::string& sql, Fetch fetch)
 {
     if (stream_ != nullptr)
         stream_->close();
-    open();
-    const std::optional<int> sent = sendStatement(handle_, sql);
+    const std::optional<int> sent = sendStatement(ready(), sql);
     if (!sent) {
         close();
         throw EAbort();
     }
     if (*sent != 0)
-        raiseError();
+        fail();
     MYSQL_RES* result = fetch == Fetch::Store ? mysql_store_result(handle_) : mysql_use_result(handle_);
     if (result == nullptr && mysql_field_count(handle_) != 0)
-        raiseError();
+        fail();
     return result;
 }
 
@@ -147,19 +213,20 @@ void Connection::execute(const std::string& sql)
 
 void Connection::freeResult(MYSQL_RES* result, bool readToEnd)
 {
-    if (readToEnd || !connected()) {
-        mysql_free_result(result);
-        return;
-    }
-    mariadb_cancel(handle_);
+    // Cut off: the server would otherwise send every remaining row first. A link the server
+    // hung up has nothing more to send.
+    const bool cut = !readToEnd && connected() && !hungUp();
+    if (cut)
+        mariadb_cancel(handle_);
     mysql_free_result(result);
-    close();
+    if (cut)
+        close();
 }
 
 void Connection::raiseIfFailed()
 {
     if (connected() && mysql_errno(handle_) != 0)
-        raiseError();
+        fail();
 }
 
 std::string Connection::quote(std::string_view text)
@@ -172,9 +239,23 @@ std::string Connection::quote(std::string_view text)
     return '\'' + escaped + '\'';
 }
 
-uint64_t Connection::lastInsertId() const
+void Connection::startTransaction()
 {
-    return connected() ? mysql_insert_id(handle_) : 0;
+    execute("START TRANSACTION");
+    transaction_ = true;
+}
+
+void Connection::commit()
+{
+    execute("COMMIT");
+    transaction_ = false;
+}
+
+void Connection::rollback()
+{
+    transaction_ = false;
+    if (connected())
+        execute("ROLLBACK");
 }
 
 void Connection::attach(DataSetLink* dataSet, bool streaming)
@@ -192,21 +273,64 @@ void Connection::detach(DataSetLink* dataSet)
         stream_ = nullptr;
 }
 
-void Connection::raiseError()
+// Whether the link is gone: ended by the client library, or hung up by the server. Nothing
+// is ever due from an idle server, so its end of the stream shows that it closed the link.
+bool Connection::hungUp() const
 {
-    EDatabaseError error = errorOf(handle_);
-    // A lost link is closed, so the next use connects again with the stored settings.
-    const unsigned code = error.errorCode();
-    if (code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST || code == CR_CONNECTION_ERROR
-        || code == CR_CONN_HOST_ERROR)
+    pollfd link{mysql_get_socket(handle_), POLLIN | POLLRDHUP, 0};
+    if (link.fd < 0)
+        return true;
+    return poll(&link, 1, 0) > 0 && (link.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+bool Connection::inTransaction() const
+{
+    unsigned status = 0;
+    mariadb_get_infov(handle_, MARIADB_CONNECTION_SERVER_STATUS, &status);
+    return (status & SERVER_STATUS_IN_TRANS) != 0;
+}
+
+// Nothing of the next statement has left yet, so a new link may carry it, unless a transaction
+// was open on the old one: the server has undone its changes, and going on would write the rest.
+// Rows held in memory stay valid; only a result still read from the old link goes with it.
+void Connection::dropHungUpLink()
+{
+    if (transaction_ || inTransaction()) {
         close();
+        raiseTransactionLost();
+    }
+    closeDataSets(true);
+    mysql_close(handle_);
+    handle_ = nullptr;
+}
+
+void Connection::raiseTransactionLost()
+{
+    throw EDatabaseError(QStringLiteral("Die Verbindung zur Datenbank ist während einer Änderung abgebrochen; "
+                                        "die Änderung wurde nicht gespeichert"),
+                         CR_SERVER_GONE_ERROR);
+}
+
+void Connection::fail()
+{
+    const bool timedOut = errno == ETIMEDOUT;
+    EDatabaseError error = errorOf(handle_);
+    if (!hungUp() && !endsTheLink(error.errorCode()))
+        throw error;
+    close();
+    if (timedOut)
+        throw EDatabaseError(QStringLiteral("Der Datenbankserver hat %1 Sekunden lang nicht geantwortet; "
+                                            "die Verbindung wurde getrennt")
+                                 .arg(ioTimeout_),
+                             error.errorCode());
     throw error;
 }
 
-void Connection::closeDataSets()
+void Connection::closeDataSets(bool linkReadersOnly)
 {
     // Closing detaches, so work on a copy.
     const std::vector<DataSetLink*> open = dataSets_;
     for (DataSetLink* dataSet : open)
-        dataSet->close();
+        if (!linkReadersOnly || dataSet->readsFromLink())
+            dataSet->close();
 }

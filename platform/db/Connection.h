@@ -2,7 +2,6 @@
 
 #include "sys/AnsiText.h"
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,18 +13,26 @@ struct st_mysql;
 class DataSetLink {
 public:
     virtual void close() = 0;
+    // Whether it still reads its rows from the link (a streamed result): it cannot outlive the
+    // link, while rows held in memory stay valid when a lost link is replaced.
+    virtual bool readsFromLink() const = 0;
 
 protected:
     ~DataSetLink() = default;
 };
 
 // The program's one database connection. Settings persist while it is closed; a data set used
-// while it is closed opens it with the settings it holds. Never prompts, never reconnects on
-// its own, asks for latin1 so Windows-1252 bytes pass unchanged.
+// while it is closed opens it with the settings it holds. Never prompts, asks for latin1 so
+// Windows-1252 bytes pass unchanged. A link the server closed while it stood idle is replaced
+// before the next statement goes out (outside a transaction only); a statement that may have
+// reached the server is never sent again. A failure that cost the link closes the connection.
 class Connection {
 public:
     static constexpr unsigned defaultPort = 3306;
     static constexpr unsigned connectTimeoutSeconds = 15;
+    // How long a statement may wait for the server to take it or to answer: far longer than
+    // any sort of a large catalogue takes, yet a server that stopped answering ends the call.
+    static constexpr unsigned defaultIoTimeoutSeconds = 300;
 
     Connection(AnsiString server, AnsiString database);
     ~Connection();
@@ -33,20 +40,24 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     // A different user, password or server closes an open connection first; the same value
-    // changes nothing.
+    // changes nothing. A value holding a NUL byte is refused: the client library would cut it.
     void setServer(const AnsiString& server);
     void setUsername(const AnsiString& username);
     void setPassword(const AnsiString& password);
-    // On an open connection a different, non-empty schema is selected at once; an empty one
-    // only changes the stored setting.
+    // On an open connection a non-empty schema is selected at once, also when the setting
+    // already names it (a statement such as USE may have moved the session); an empty one only
+    // changes the stored setting.
     void setDatabase(const AnsiString& database);
     void setPort(unsigned port);
+    // Takes effect from the next connect: a changed value closes an open connection.
+    void setIoTimeout(unsigned seconds);
 
     const AnsiString& server() const { return server_; }
     const AnsiString& username() const { return username_; }
     const AnsiString& password() const { return password_; }
     const AnsiString& database() const { return database_; }
     unsigned port() const { return port_; }
+    unsigned ioTimeout() const { return ioTimeout_; }
 
     void open();
     void close();
@@ -67,22 +78,37 @@ public:
     // Raises the failure of the last call to the client library, if it failed.
     void raiseIfFailed();
     std::string quote(std::string_view text);
-    uint64_t lastInsertId() const;
+
+    // The statements in between stand or fall together. While a transaction is open, a lost
+    // link is never replaced: the server has undone the transaction's statements with it.
+    void startTransaction();
+    void commit();
+    // Ends the transaction; on a lost link the server has rolled it back already.
+    void rollback();
 
     // A data set with an open result or table; `streaming` marks the one whose result streams.
     void attach(DataSetLink* dataSet, bool streaming = false);
     void detach(DataSetLink* dataSet);
 
 private:
-    [[noreturn]] void raiseError();
-    void closeDataSets();
+    // The link for the next exchange with the server, opened or replaced as needed.
+    st_mysql* ready();
+    void connect();
+    bool hungUp() const;
+    bool inTransaction() const;
+    void dropHungUpLink();
+    [[noreturn]] void raiseTransactionLost();
+    [[noreturn]] void fail();
+    void closeDataSets(bool linkReadersOnly = false);
 
     AnsiString server_;
     AnsiString username_;
     AnsiString password_;
     AnsiString database_;
     unsigned port_ = defaultPort;
+    unsigned ioTimeout_ = defaultIoTimeoutSeconds;
     st_mysql* handle_ = nullptr;
+    bool transaction_ = false;
     bool closing_ = false;
     std::vector<DataSetLink*> dataSets_;
     DataSetLink* stream_ = nullptr;

@@ -39,6 +39,7 @@ public:
     // Runs the statement; one that returns rows leaves the query open on its first row.
     void execSql();
     void close() override;
+    bool readsFromLink() const override { return streaming_ && active(); }
     bool active() const { return result_ != nullptr; }
 
     bool eof() const;

@@ -4,6 +4,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 
 namespace {
@@ -73,6 +74,8 @@ std::optional<int> sendStatement(MYSQL* handle, std::string_view sql)
             if (poll(&socket, 1, static_cast<int>(std::clamp<long long>(left, 0, sliceMs))) > 0) {
                 ready = readyFor(socket.revents, status);
             } else if (Clock::now() >= deadline) {
+                // As the blocking call leaves it, so the connection tells a timeout from a failure.
+                errno = ETIMEDOUT;
                 ready = MYSQL_WAIT_TIMEOUT;
             } else if (!givenUp && !wait->keepAlive_()) {
                 // The link is shut at once, so the library fails now instead of waiting on.

@@ -1,5 +1,6 @@
 #include "Table.h"
 
+#include "Query.h"
 #include "SqlScan.h"
 #include "sys/Exception.h"
 
@@ -222,7 +223,15 @@ void Table::postInsert()
                         + values + ")");
     for (size_t i = 0; i < columns_.size(); ++i)
         if (!pending_[i] && autoIncrement_[i])
-            pending_[i] = std::to_string(connection_.lastInsertId());
+            pending_[i] = insertedKey();
     rows_[static_cast<size_t>(current_)] = std::move(pending_);
     pending_.clear();
+}
+
+// The key the server gave the row just inserted, read the one way every new key is read.
+AnsiString Table::insertedKey()
+{
+    Query key(connection_, {QStringLiteral("select LAST_INSERT_ID() as pk")});
+    key.open();
+    return key.fieldByName(QStringLiteral("pk")).asAnsiString();
 }

@@ -26,6 +26,7 @@ public:
     void open();
     // Closing cancels a row that is being edited or inserted.
     void close() override;
+    bool readsFromLink() const override { return false; }
     bool active() const { return state_ != State::Inactive; }
     State state() const { return state_; }
 
@@ -54,6 +55,7 @@ private:
     std::string keyCondition(const Row& row);
     void postEdit();
     void postInsert();
+    AnsiString insertedKey();
 
     Connection& connection_;
     QString tableName_;

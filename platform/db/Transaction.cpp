@@ -12,16 +12,15 @@ Transaction::Transaction(Connection& connection, Kind kind) : connection_(connec
         connection_.execute("START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY");
         return;
     }
-    guarded(QStringLiteral(". Die Änderung kann nicht begonnen werden"),
-            [this] { connection_.execute("START TRANSACTION"); });
+    guarded(QStringLiteral(". Die Änderung kann nicht begonnen werden"), [this] { connection_.startTransaction(); });
 }
 
 Transaction::~Transaction()
 {
-    if (done_ || !connection_.connected())
+    if (done_)
         return;
     try {
-        connection_.execute("ROLLBACK");
+        connection_.rollback();
     } catch (const Exception&) {
         // A link that broke has rolled back on the server already.
     }
@@ -29,6 +28,6 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
-    connection_.execute("COMMIT");
+    connection_.commit();
     done_ = true;
 }

@@ -5,9 +5,12 @@
 #include "sys/Exception.h"
 #include "ui/WindowFacade.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 namespace {
 
@@ -31,6 +34,20 @@ QByteArray xmpMetadata(const QString& title)
                "<?xpacket end=\"w\"?>")
         .arg(title.toHtmlEscaped(), producer)
         .toUtf8();
+}
+
+// Where the user keeps documents; the home folder where there is no such folder.
+QString documentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+// A name typed without ".pdf" gets it, also one with a dot of its own ("Inventar 31.12.2024").
+QString pdfFileName(const QString& folder, const QString& typed)
+{
+    const QString path = QDir(folder).absoluteFilePath(typed);
+    return path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".pdf");
 }
 
 Exception cannotWrite(const QString& fileName)
@@ -86,10 +103,10 @@ std::unique_ptr<ReportOutput> PdfExport::chooseFile(const Report& report)
     const std::optional<QString> title = windowFacade().pdfTitle(reportDialogParent(), report.name());
     if (!title)
         return nullptr;
-    const std::optional<QString> fileName = windowFacade().saveFileName(
-        reportDialogParent(), QStringLiteral("PDF speichern"), QStringLiteral("PDF-Dateien (*.pdf)"));
-    if (!fileName)
+    const QString folder = documentsFolder();
+    const std::optional<QString> typed = windowFacade().saveFileName(
+        reportDialogParent(), QStringLiteral("PDF speichern"), folder, QStringLiteral("PDF-Dateien (*.pdf)"));
+    if (!typed)
         return nullptr;
-    return std::make_unique<PdfOutput>(report, *title, *fileName);
+    return std::make_unique<PdfOutput>(report, *title, pdfFileName(folder, *typed));
 }
-

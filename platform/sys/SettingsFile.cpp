@@ -87,17 +87,17 @@ QByteArray encode(const QString& path, const QString& text, TextLines::Encoding 
 
 } // namespace
 
-AnsiString settingsFolder()
+QString settingsFolder()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (folder.isEmpty())
         throw Exception(QStringLiteral("Der Datenordner des Benutzers ist unbekannt"));
-    return toAnsi(folder);
+    return folder;
 }
 
-AnsiString settingsFilePath()
+QString settingsFilePath(const QString& folder)
 {
-    return settingsFolder() + "/multimedia.dbs";
+    return folder + QStringLiteral("/multimedia.dbs");
 }
 
 TextLines loadLines(const QString& path)

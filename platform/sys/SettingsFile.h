@@ -7,10 +7,12 @@
 
 // The connection settings file multimedia.dbs in the user's data folder (~/.local/share).
 
+// Paths are Unicode like the file system's names; only the file's contents are 8-bit text.
+
 // The user's data folder. Fails with an Exception naming the cause when it cannot be found.
-AnsiString settingsFolder();
-// settingsFolder() + "/multimedia.dbs".
-AnsiString settingsFilePath();
+QString settingsFolder();
+// The settings file in the folder: folder + "/multimedia.dbs".
+QString settingsFilePath(const QString& folder = settingsFolder());
 
 // A text file as lines, with the encoding it was read in, so that it can be written back so.
 struct TextLines {

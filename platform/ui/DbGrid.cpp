@@ -178,6 +178,31 @@ void DbGrid::follow()
     for (int column : hiddenColumns_)
         setColumnHidden(column, true);
     showCurrentRow();
+    // A row just inserted is there to be typed into.
+    const bool inserting = source_.enabled() && source_.dataSet().state() == Table::State::Insert;
+    if (inserting && !inserting_ && currentIndex().isValid()) {
+        setFocus(Qt::OtherFocusReason);
+        edit(currentIndex());
+    }
+    inserting_ = inserting;
+}
+
+void DbGrid::post()
+{
+    if (state() == QAbstractItemView::EditingState) {
+        if (QWidget* editor = indexWidget(currentIndex())) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+    Table& table = source_.dataSet();
+    bool blank = table.state() == Table::State::Insert;
+    for (int column = 0; blank && column < table.columnCount(); ++column)
+        blank = !table.value(table.currentRow(), column).has_value();
+    if (blank)
+        table.cancel();
+    else
+        table.post();
 }
 
 void DbGrid::showCurrentRow()

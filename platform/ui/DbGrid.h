@@ -9,8 +9,9 @@ class DbGridModel;
 
 // A data-aware grid: one column per column of the data source's table, titled with the column
 // names, one line per row. A cell is edited in place and the first keystroke puts the row into
-// edit state; moving to another row posts the row being edited, and the grid's current row
-// follows the table's. While the data source is
+// edit state; a new row opens its first shown cell for typing at once; moving to another row
+// posts the row being edited, and the grid's current row follows the table's. While the data
+// source is
 // disabled or the table closed the grid shows no data. A table operation that fails (the
 // server refusing a row, say) goes to the global handler and the row stays as it was.
 class DbGrid : public QTableView {
@@ -25,6 +26,10 @@ public:
     // own hiding is forgotten each time the columns are built anew.
     void hideColumn(int column);
 
+    // Hands the text of an open cell editor to its row and posts the row being edited; a new
+    // row in which nothing was entered is dropped instead.
+    void post();
+
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -35,6 +40,7 @@ private:
 
     DataSource& source_;
     DbGridModel* model_;
+    bool inserting_ = false;
     std::set<int> hiddenColumns_;
     int tableObserver_;
     int sourceObserver_;

@@ -1,5 +1,6 @@
 #include "HelpWindow.h"
 
+#include "FramePlacement.h"
 #include "Icons.h"
 
 #include <QApplication>
@@ -7,10 +8,14 @@
 #include <QFile>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QUrl>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -73,7 +78,6 @@ public:
         setAttribute(Qt::WA_DeleteOnClose);
         // An open help window does not keep the program running after the main window closed.
         setAttribute(Qt::WA_QuitOnClose, false);
-        resize(700, 550);
 
         auto* back = navigationButton(QStringLiteral("go-previous"), QStringLiteral("Zurück"), this);
         auto* forward = navigationButton(QStringLiteral("go-next"), QStringLiteral("Vorwärts"), this);
@@ -138,13 +142,64 @@ private:
     QTextBrowser* browser_;
 };
 
+const QSize viewerSize(700, 550);
+// Narrower than this the contents list and the page get too cramped to sit beside a window.
+constexpr int narrowestBeside = 420;
+
+// Right of the window that asked for help, else left of it, narrower where that makes it fit,
+// else at the screen's right edge over it; always whole on that window's screen. Without such a
+// window, in the middle of the screen.
+QRect besideOnScreen(const QWidget* asking)
+{
+    const QScreen* screen = asking ? asking->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), viewerSize);
+    QRect frame(QPoint(0, 0), viewerSize.boundedTo(area.size()));
+    if (asking == nullptr) {
+        frame.moveCenter(area.center());
+        return frame;
+    }
+    const QRect beside = frameOf(*asking);
+    const int roomRight = area.right() - beside.right();
+    const int roomLeft = beside.left() - area.left();
+    const int room = std::max(roomRight, roomLeft);
+    if (room < frame.width() && room >= narrowestBeside)
+        frame.setWidth(room);
+    if (roomRight >= frame.width())
+        frame.moveLeft(beside.right() + 1);
+    else if (roomLeft >= frame.width())
+        frame.moveRight(beside.left() - 1);
+    else
+        frame.moveRight(area.right());
+    frame.moveTop(std::clamp(beside.top(), area.top(), area.bottom() - frame.height() + 1));
+    return frame;
+}
+
+// A modal dialog blocks every window of the program but its own: the viewer becomes one of the
+// dialog's windows, to Qt (so it takes input) and to the window manager (a dialog of the dialog:
+// it opens in front of it and never goes behind the main window). Once the dialog is gone, it is
+// a window of its own again.
+void belongTo(QWidget* viewer, QWidget* modal)
+{
+    viewer->winId();
+    viewer->windowHandle()->setTransientParent(modal->window()->windowHandle());
+}
+
 } // namespace
 
 void HelpWindow::showTopic(const QString& topic)
 {
     closeOpen();
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* asking = modal ? modal : QApplication::activeWindow();
     auto* viewer = new HelpViewer;
     viewer->open(topic);
+    // Its kind of window is fixed before the window exists, as is its place.
+    if (modal != nullptr)
+        viewer->setWindowFlags(Qt::Dialog);
+    // Placed while the window does not exist yet, so that the window manager puts its frame there.
+    placeFrame(viewer, besideOnScreen(asking));
+    if (modal != nullptr)
+        belongTo(viewer, modal);
     viewer->show();
     viewer->raise();
     viewer->activateWindow();

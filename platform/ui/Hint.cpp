@@ -24,5 +24,4 @@ void setHint(QAction* action, const QString& hint)
 {
     action->setProperty("hint", hint);
     action->setToolTip(shortHint(hint));
-    action->setStatusTip(longHint(hint));
 }

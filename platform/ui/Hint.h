@@ -11,6 +11,7 @@ QString shortHint(const QString& hint);
 QString longHint(const QString& hint);
 
 // Sets the tooltip to the short part and keeps the whole hint in the property "hint", where the
-// hint hook finds it; an action also gets the long part as its status tip.
+// hint hook finds it. Nothing else holds the long part: the hint hook alone puts it into the
+// status bar.
 void setHint(QWidget* widget, const QString& hint);
 void setHint(QAction* action, const QString& hint);

@@ -126,9 +126,10 @@ public:
             return std::nullopt;
         return title->text();
     }
-    std::optional<QString> saveFileName(QWidget* parent, const QString& caption, const QString& filter) override
+    std::optional<QString> saveFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                        const QString& filter) override
     {
-        const QString name = QFileDialog::getSaveFileName(parent, caption, QString(), filter, nullptr,
+        const QString name = QFileDialog::getSaveFileName(parent, caption, folder, filter, nullptr,
                                                           QFileDialog::DontConfirmOverwrite);
         if (name.isEmpty())
             return std::nullopt;

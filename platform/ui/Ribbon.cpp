@@ -1,6 +1,7 @@
 #include "Ribbon.h"
 
 #include "Icons.h"
+#include "KeyTip.h"
 
 #include <QAction>
 #include <QActionEvent>
@@ -337,8 +338,10 @@ void Ribbon::setApplicationButton(const QString& caption, const QIcon& icon, con
     applicationButton_->setText(caption);
     applicationButton_->setIcon(icon);
     applicationButton_->setToolTip(screenTipHeader);
-    // Replaces the access key that the caption brings with the ribbon's key tip.
+    // The ribbon's key tip "F" in place of the access key that the caption brings: Alt, then F,
+    // or both together.
     applicationButton_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F));
+    new KeyTip(applicationButton_, QStringLiteral("F"));
 }
 
 void Ribbon::addQuickAccess(QAction* action, const QString& shownCaption)

@@ -45,7 +45,7 @@ public:
 
     QMenu* applicationMenu() const;
     QToolButton* applicationButton() const;
-    // The button shows the icon only; Alt+F opens its menu, as the key tip "F" did.
+    // The button shows the icon only; Alt and then F (or Alt+F) opens its menu.
     void setApplicationButton(const QString& caption, const QIcon& icon, const QString& screenTipHeader);
 
     // An icon-only button in the title row; its tooltip is the short hint of the action.

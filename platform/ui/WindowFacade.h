@@ -50,8 +50,9 @@ public:
     virtual bool choosePrinter(QWidget* parent, QPrinter& printer) = 0;
     // The PDF options dialog: the document title, preset to the report name; empty on Cancel.
     virtual std::optional<QString> pdfTitle(QWidget* parent, const QString& presetTitle) = 0;
-    // The save dialog, with no preset name; an existing file is replaced without a question.
-    virtual std::optional<QString> saveFileName(QWidget* parent, const QString& caption,
+    // The save dialog, opened in the folder, with no preset name; an existing file is replaced
+    // without a question. The name as the user chose or typed it.
+    virtual std::optional<QString> saveFileName(QWidget* parent, const QString& caption, const QString& folder,
                                                 const QString& filter) = 0;
     virtual std::unique_ptr<Progress> progress(QWidget* parent, const QString& label) = 0;
 };

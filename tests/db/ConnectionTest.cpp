@@ -2,6 +2,13 @@
 
 #include "sys/Exception.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <set>
+#include <thread>
+
 class ConnectionTest : public DbTest {
 protected:
     Connection& connection() { return *dat_medium->myc_medium; }
@@ -139,4 +146,126 @@ TEST_F(ConnectionTest, AStreamingQueryHandsOutOneRowAtATime)
     query.close();
     std::vector<int32_t> keys;
     EXPECT_EQ(daten.get_kategorie(keys).size(), 3u) << "the connection is free again";
+}
+
+TEST_F(ConnectionTest, OpenAfterACreateUsesTheSchemaItIsGiven)
+{
+    const std::string other = schema + "_b";
+    exec("INSERT INTO kategorie (name) VALUES ('hier')");
+    // The schema script moves the session to the new schema; the refused second run moves it
+    // there too before it finds the catalogue.
+    const std::function<void()> creates[] = {
+        [&] { daten.db_create(other); },
+        [&] { EXPECT_NE(failureOf([&] { daten.db_create(other); }), QStringLiteral("<no failure>")); },
+    };
+    for (const auto& create : creates) {
+        create();
+        EXPECT_EQ(scalarOnProgram("SELECT DATABASE()"), other);
+        connectProgram(schema);
+        EXPECT_EQ(scalarOnProgram("SELECT DATABASE()"), schema);
+        std::vector<int32_t> keys;
+        EXPECT_EQ(daten.get_kategorie(keys), (AnsiStringList{"hier"}));
+    }
+    daten.kategorie_in("auch hier");
+    EXPECT_EQ(count("kategorie"), 2);
+    exec("DROP DATABASE `" + other + "`");
+}
+
+TEST_F(ConnectionTest, AnEmptyUserNameIsRefusedAndNeverReplacedByTheLogin)
+{
+    // An account under every name the client library may take for the login, all with the
+    // password given here: a login in place of the empty name would succeed.
+    std::set<std::string> logins;
+    if (geteuid() == 0)
+        logins.insert("root");
+    if (const passwd* account = getpwuid(geteuid()))
+        logins.insert(account->pw_name);
+    for (const char* source : {getlogin(), getenv("USER"), getenv("LOGNAME"), getenv("LOGIN")})
+        if (source != nullptr && *source != '\0')
+            logins.insert(source);
+    std::vector<std::string> made;
+    for (const std::string& login : logins) {
+        if (login == server().user)
+            continue;
+        const std::string account = connection().quote(login) + "@'127.0.0.1'";
+        exec("CREATE OR REPLACE USER " + account + " IDENTIFIED BY " + connection().quote(server().password));
+        exec("GRANT ALL PRIVILEGES ON *.* TO " + account);
+        made.push_back(account);
+    }
+    for (const std::string& login : logins) {
+        EXPECT_NO_THROW(daten.db_open(login, server().password, server().host, schema)) << login;
+        daten.db_stop();
+    }
+
+    const QString refusal = QStringLiteral("Es ist kein Benutzername für die Datenbank angegeben");
+    EXPECT_EQ(failureOf([&] { daten.db_open("", server().password, server().host, schema); }),
+              refusal + QStringLiteral(". Datenbankverbindung kann nicht geöffnet werden"));
+    EXPECT_FALSE(connection().connected());
+    std::vector<int32_t> keys;
+    EXPECT_EQ(failureOf([&] { daten.get_typ(keys); }), refusal + QStringLiteral(". Type Daten können nicht gelesen werden"));
+    EXPECT_EQ(failureOf([&] { daten.db_start(); }), refusal + QStringLiteral(". DB kann nicht gestartet werden"));
+    EXPECT_FALSE(connection().connected());
+    for (const std::string& account : made)
+        exec("DROP USER " + account);
+}
+
+TEST_F(ConnectionTest, ASettingWithANulByteIsRefused)
+{
+    const TestServer& s = server();
+    const AnsiString nul(1, '\0');
+    struct Case {
+        AnsiString user, password, host, schemaName;
+        const char* message;
+    };
+    // Cut at the NUL, each of these would connect: to another account, with a password the
+    // settings do not hold, or to another schema.
+    const Case cases[] = {
+        {s.user + nul + "x", s.password, s.host, schema, "Der Benutzername darf kein Nullzeichen enthalten"},
+        {s.user, s.password + nul + "x", s.host, schema, "Das Passwort darf kein Nullzeichen enthalten"},
+        {s.user, s.password, s.host + nul + "x", schema, "Der Servername darf kein Nullzeichen enthalten"},
+        {s.user, s.password, s.host, schema + nul + "x", "Der Schemaname darf kein Nullzeichen enthalten"},
+    };
+    for (const Case& c : cases) {
+        daten.db_stop();
+        EXPECT_EQ(failureOf([&] { daten.db_open(c.user, c.password, c.host, c.schemaName); }),
+                  QString::fromUtf8(c.message) + QStringLiteral(". Datenbankverbindung kann nicht geöffnet werden"));
+        EXPECT_FALSE(connection().connected()) << c.message;
+        for (const AnsiString& setting : {connection().username(), connection().password(), connection().server(),
+                                          connection().database()})
+            EXPECT_EQ(setting.find('\0'), AnsiString::npos) << c.message;
+    }
+}
+
+TEST_F(ConnectionTest, AStatementTheServerDropsTheLinkForClosesTheConnection)
+{
+    const size_t limit = std::stoul(*scalar("SELECT @@max_allowed_packet"));
+    const QString message = failureOf([&] { daten.kategorie_in(AnsiString(limit + 1024, 'x')); });
+    EXPECT_TRUE(message.endsWith(QStringLiteral(". Neue Kategorie kann nicht in die DB geschrieben werden")))
+        << message.left(200).toStdString();
+    EXPECT_FALSE(connection().connected()) << message.left(200).toStdString();
+    std::vector<int32_t> keys;
+    EXPECT_EQ(daten.get_kategorie(keys), (AnsiStringList{""}));
+    EXPECT_EQ(count("kategorie"), 0);
+}
+
+TEST_F(ConnectionTest, ALinkLostDuringAStatementFailsItAndItIsNotSentAgain)
+{
+    exec("INSERT INTO mediumtyp (typ) VALUES ('langsam')");
+    // A read that takes its time.
+    exec("RENAME TABLE mediumtyp TO mediumtyp_daten");
+    exec("CREATE VIEW mediumtyp AS SELECT mediumtyp_pk, typ FROM mediumtyp_daten WHERE SLEEP(2) = 0");
+    const std::string id = *scalarOnProgram("SELECT CONNECTION_ID()");
+    std::thread killer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        exec("KILL CONNECTION " + id);
+    });
+    std::vector<int32_t> keys;
+    const QString message = failureOf([&] { daten.get_typ(keys); });
+    killer.join();
+    // Sent again on a new link, the read would have succeeded.
+    EXPECT_TRUE(message.endsWith(QStringLiteral(". Type Daten können nicht gelesen werden"))) << message.toStdString();
+    EXPECT_FALSE(connection().connected());
+    exec("DROP VIEW mediumtyp");
+    exec("RENAME TABLE mediumtyp_daten TO mediumtyp");
+    EXPECT_EQ(daten.get_typ(keys), (AnsiStringList{"langsam"}));
 }

@@ -170,7 +170,7 @@ TEST_F(ListTest, SearchPatternsAreBoundNotPasted)
         {"_", {"_"}, {""}},
         {"", {""}, {"_"}},
         {"O'Brien%", {o}, {""}},
-        {"100\\%%", {"100% Baumwolle"}, {"100% Baumwolle"}},
+        {"100%%", {"100% Baumwolle"}, {"100% Baumwolle"}},
         {"Meer%", {""}, {"Die Insel"}},
         {"' OR '1'='1", {""}, {""}},
         {"nichts", {""}, {""}},
@@ -222,17 +222,44 @@ TEST_F(ListTest, AnUnreachableServerGivesTheSuffixesAndTheNextCallWorks)
     EXPECT_EQ(list().titel, QStringList{"Da"});
 }
 
-TEST_F(ListTest, ALostConnectionFailsOnceAndTheNextCallReconnects)
+TEST_F(ListTest, ABackslashIsACharacterOfThePatternLikeAnyOther)
+{
+    const int32_t path = addMedium("C:\\Daten\\Briefe", lookups);
+    addMedium("C:Daten", lookups);
+    const int32_t escaped = addMedium("100\\% echt", lookups);
+    addMedium("100% Baumwolle", lookups);
+    keyword(path, "C:\\\\Daten");
+    keyword(escaped, "100\\\\%");
+    struct Case {
+        AnsiString pattern;
+        QStringList titles;
+    };
+    const Case cases[] = {
+        {"C:\\Daten%", {"C:\\Daten\\Briefe"}},
+        {"%\\Briefe", {"C:\\Daten\\Briefe"}},
+        {"C:\\Daten\\Briefe", {"C:\\Daten\\Briefe"}},
+        {"C:_Daten%", {"C:\\Daten\\Briefe"}},
+        {"C:Daten", {"C:Daten"}},
+        {"100\\%%", {"100\\% echt"}},
+        {"%\\%", {"100\\% echt", "C:\\Daten\\Briefe"}},
+    };
+    for (const Case& c : cases) {
+        QStringList titles = titleSearch(c.pattern).titel;
+        titles.sort();
+        EXPECT_EQ(titles, c.titles) << c.pattern;
+    }
+    EXPECT_EQ(keywordSearch("C:\\Daten").titel, QStringList{"C:\\Daten\\Briefe"});
+    EXPECT_EQ(keywordSearch("100\\%").titel, QStringList{"100\\% echt"});
+}
+
+TEST_F(ListTest, ALinkTheServerClosedIsReplacedBeforeTheNextCall)
 {
     addMedium("Da", lookups);
     daten.liste_close();
-    const std::string id = *scalar("SELECT ID FROM INFORMATION_SCHEMA.PROCESSLIST WHERE DB = '" + schema
-                                   + "' AND ID <> CONNECTION_ID() LIMIT 1");
+    const std::string id = *scalarOnProgram("SELECT CONNECTION_ID()");
     exec("KILL CONNECTION " + id);
-    Lists l;
-    const QString message = failureOf([&] { daten.get_mediumListe(l.ids, l.titel, l.autor, l.standort, l.typ, l.kategorie); });
-    EXPECT_TRUE(message.endsWith(QStringLiteral(". Medium kann nicht gelesen werden"))) << message.toStdString();
     EXPECT_EQ(list().titel, QStringList{"Da"});
+    EXPECT_NE(*scalarOnProgram("SELECT CONNECTION_ID()"), id);
 }
 
 TEST_F(ListTest, GermanOrderInTheListEveryHeaderSortAndTheLookupLists)

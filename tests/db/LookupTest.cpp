@@ -2,6 +2,9 @@
 
 #include "sys/Exception.h"
 
+#include <chrono>
+#include <thread>
+
 class LookupTest : public DbTest {};
 
 TEST_F(LookupTest, EmptyTablesGiveOneEntryOfKeyZeroAndNoName)
@@ -30,17 +33,26 @@ TEST_F(LookupTest, NamesInNameOrderKeysAppendedBehindTheCallersOwn)
 
 TEST_F(LookupTest, NewEntriesReturnTheirOwnKeyEvenWithASecondWriter)
 {
-    const int32_t first = daten.typ_in("Buch");
-    EXPECT_EQ(first, 1);
-    // Another client inserts between our insert and our key read.
-    dat_medium->myco_ortin->paramByName("ort").setAsAnsiString("Unser Ort");
-    dat_medium->myco_ortin->execute();
+    EXPECT_EQ(daten.typ_in("Buch"), 1);
+    // A second writer locks the end of the table: our insert takes its key, then waits. Meanwhile
+    // the second writer adds a row under a larger key and, committing, lets ours through.
+    exec("START TRANSACTION");
+    exec("SELECT * FROM standort FOR UPDATE");
+    int32_t ours = 0;
+    QString failure;
+    std::thread program([&] { failure = failureOf([&] { ours = daten.standort_in("Unser Ort"); }); });
+    bool waiting = false;
+    for (int i = 0; i < 200 && !waiting; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        waiting = *scalar("SELECT COUNT(*) FROM INFORMATION_SCHEMA.INNODB_TRX WHERE trx_state = 'LOCK WAIT'") == "1";
+    }
+    EXPECT_TRUE(waiting) << "our insert never waited for the second writer";
     exec("INSERT INTO standort (ort) VALUES ('Fremder Ort')");
-    Query& key = *dat_medium->qry_ortpkmax;
-    key.open();
-    EXPECT_EQ(key.fieldByName("pk").asInteger(), 1);
-    key.close();
-    EXPECT_EQ(*scalar("SELECT ort FROM standort WHERE standort_pk = 1"), "Unser Ort");
+    exec("COMMIT");
+    program.join();
+    EXPECT_EQ(failure, QStringLiteral("<no failure>"));
+    EXPECT_EQ(*scalar("SELECT ort FROM standort WHERE standort_pk = " + std::to_string(ours)), "Unser Ort");
+    EXPECT_EQ(*scalar("SELECT ort FROM standort ORDER BY standort_pk DESC LIMIT 1"), "Fremder Ort");
 }
 
 TEST_F(LookupTest, TextIsSentUnchangedAndRefusalsCarryTheSuffix)

@@ -164,14 +164,57 @@ TEST_F(MediumTest, AFailingKeywordReadStacksBothSuffixes)
 
 TEST_F(MediumTest, ARefusedStoredValueFailsTheRead)
 {
-    exec("INSERT INTO medium (titel, typ_fk, kategorie_fk, ort_fk, jahr) VALUES ('x', "
-         + std::to_string(lookups.typ) + ", " + std::to_string(lookups.kategorie) + ", "
-         + std::to_string(lookups.standort) + ", '" + std::string(30, '1') + "')");
-    EXPECT_EQ(daten.get_medium(1).getJahr().size(), 30u);
-    exec("ALTER TABLE medium MODIFY jahr varchar(40)");
-    exec("UPDATE medium SET jahr = '" + std::string(31, '1') + "'");
-    EXPECT_EQ(failureOf([&] { daten.get_medium(1); }),
-              QStringLiteral("Es sind maximal 30 Zeichen möglich. Multimedia Daten können nicht aus der Datenbank gelesen werden"));
+    // Another client may store what the record refuses, once a column is wider than its limit.
+    struct Case {
+        std::string column;
+        const char* widened;
+        std::string accepted;
+        std::string refused;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"titel", "varchar(210) NOT NULL", std::string(200, 't'), std::string(201, 't'),
+         "Titel ist zu lang. Es sind Maximal 200 Zeichen möglich"},
+        {"jahr", "varchar(40)", std::string(30, '1'), std::string(31, '1'), "Es sind maximal 30 Zeichen möglich"},
+        {"ausgeliehen", "varchar(160)", std::string(150, 'a'), std::string(151, 'a'),
+         "Text zum Auslei darf nicht länger als 150 Zeichen sein"},
+        {"datum", nullptr, "1900-01-02", "1899-12-31", "Datum liegt zu weit in der Vergangenheit"},
+    };
+    for (const Case& c : cases) {
+        if (c.widened != nullptr)
+            exec("ALTER TABLE medium MODIFY " + c.column + " " + c.widened);
+        const int32_t key = addMedium("x", lookups);
+        const auto store = [&](const std::string& value) {
+            exec("UPDATE medium SET " + c.column + " = '" + value + "' WHERE medium_pk = " + std::to_string(key));
+        };
+        store(c.accepted);
+        EXPECT_EQ(failureOf([&] { daten.get_medium(key); }), QStringLiteral("<no failure>")) << c.column;
+        store(c.refused);
+        EXPECT_EQ(failureOf([&] { daten.get_medium(key); }),
+                  QString::fromUtf8(c.message) + QStringLiteral(". Multimedia Daten können nicht aus der Datenbank gelesen werden"));
+        EXPECT_FALSE(dat_medium->qry_get_medium->active()) << c.column;
+    }
+}
+
+TEST_F(MediumTest, WritesUnderAKeyThatNamesNoRowChangeNothingAndAreNoError)
+{
+    const int32_t key = addMedium("Bleibt", lookups);
+    exec("INSERT INTO stichwort VALUES (" + std::to_string(key) + ", 'wort')");
+    const SqlRow before = row(key);
+    const int32_t missing = key + 1;
+    MediumRecord r = newRecord("Anders");
+    r.setAusgeliehen("Anna");
+    const std::function<void()> writes[] = {
+        [&] { daten.up_medium(missing, r); },
+        [&] { daten.up_leihe(missing, r); },
+        [&] { daten.up_leihe(missing, "Bernd", DateTime::today(), 7); },
+        [&] { daten.del_medium(missing); },
+    };
+    for (const auto& write : writes)
+        EXPECT_EQ(failureOf(write), QStringLiteral("<no failure>"));
+    EXPECT_EQ(count("medium"), 1);
+    EXPECT_EQ(row(key), before);
+    EXPECT_EQ(keywords(key), (std::vector<std::string>{"wort"}));
 }
 
 TEST_F(MediumTest, WriterRefusalsCarryTheirSuffixes)

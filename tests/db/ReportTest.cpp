@@ -50,10 +50,11 @@ public:
             whileTitleDialogOpen();
         return ScriptedFacade::pdfTitle(parent, preset);
     }
-    std::optional<QString> saveFileName(QWidget* parent, const QString& caption, const QString& filter) override
+    std::optional<QString> saveFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                        const QString& filter) override
     {
         ++saveDialogs;
-        return ScriptedFacade::saveFileName(parent, caption, filter);
+        return ScriptedFacade::saveFileName(parent, caption, folder, filter);
     }
 
 

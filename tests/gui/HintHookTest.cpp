@@ -33,7 +33,7 @@ TEST(Hint, SplitsAtTheFirstBar)
     }
 }
 
-TEST(Hint, SetsTooltipStatusTipAndKeepsTheWholeHint)
+TEST(Hint, SetsTheTooltipAndKeepsTheWholeHintInOnePlace)
 {
     QLabel label;
     setHint(&label, QStringLiteral("Sortieren|Spaltenbreite bestimmen oder sortieren"));
@@ -43,7 +43,7 @@ TEST(Hint, SetsTooltipStatusTipAndKeepsTheWholeHint)
     QAction action;
     setHint(&action, QStringLiteral("Löschen|Eintrag löschen"));
     EXPECT_EQ(action.toolTip(), QStringLiteral("Löschen"));
-    EXPECT_EQ(action.statusTip(), QStringLiteral("Eintrag löschen"));
+    EXPECT_EQ(action.statusTip(), QString()) << "the hint hook alone shows the long part";
     EXPECT_EQ(action.property("hint").toString(), QStringLiteral("Löschen|Eintrag löschen"));
 }
 

@@ -2,6 +2,7 @@
 #include "Info_frm.h"
 #include "LookupEditor.h"
 #include "Main_frm.h"
+#include "UserInput.h"
 
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
@@ -56,29 +57,26 @@ QStringList shownNames(const DbGrid& grid)
     return names;
 }
 
-// Sets a cell as a finished cell editor does.
-void enter(DbGrid& grid, int row, const QString& text)
+// Clicks the name cell of a row.
+void clickCell(DbGrid& grid, int row)
 {
-    grid.model()->setData(grid.model()->index(row, 1), text);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(row, 1)).center());
 }
 
-// Types text key by key; QTest's own typing knows only ASCII.
-void type(QWidget& target, const QString& text)
-{
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, &target, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
-// Opens the cell editor of a grid cell and types a new text over the old one.
+// Clicks a cell, opens its editor with F2 and types a new text over the old one.
 void typeIntoCell(DbGrid& grid, int row, const QString& text)
 {
-    const QModelIndex cell = grid.model()->index(row, 1);
-    grid.setCurrentIndex(cell);
-    grid.edit(cell);
-    auto* cellEditor = qobject_cast<QLineEdit*>(grid.indexWidget(cell));
-    ASSERT_NE(cellEditor, nullptr);
-    cellEditor->selectAll();
-    type(*cellEditor, text);
+    clickCell(grid, row);
+    pressKey(Qt::Key_F2);
+    ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr) << "no cell editor";
+    pressKey(Qt::Key_A, Qt::ControlModifier);
+    typeText(text);
+}
+
+// Waits for a button pressed by its access key, which clicks it a moment later.
+void waitUntilClosed(const QWidget& dialog)
+{
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 2000)) << "the dialog stays open";
 }
 
 } // namespace
@@ -94,15 +92,21 @@ protected:
     }
 
     // Chooses the editor's command; `user` plays the user while the dialog is up, who then
-    // closes it with its close button.
+    // closes it with its close button unless the user closed it already.
     void runEditor(Tfrm_main& window, const EditorCase& editor, const std::function<void(LookupEditor&)>& user)
     {
         bool shown = false;
         facade->dialogScripts.push_back([&](QDialog& dialog) {
             shown = true;
             auto& lookup = dynamic_cast<LookupEditor&>(dialog);
+            lookup.show();
+            lookup.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&lookup));
             user(lookup);
-            lookup.closeButton()->click();
+            if (lookup.isVisible())
+                clickButton(*lookup.closeButton());
+            EXPECT_FALSE(lookup.isVisible()) << "the dialog did not close";
+            lookup.hide();
             return int(QDialog::Rejected);
         });
         (window.*editor.command)->trigger();
@@ -163,7 +167,7 @@ TEST_F(LookupEditorTest, ATypedNameIsStoredWhenTheUserMovesToAnotherRow)
             typeIntoCell(grid, 0, QStringLiteral("Lyrik \u00FCber M\u00FCnchen"));
             EXPECT_EQ(table(editor).state(), Table::State::Edit) << "typing starts the edit";
             EXPECT_EQ(nameOf(editor, 1), "Roman");
-            grid.setCurrentIndex(grid.model()->index(1, 1));
+            clickCell(grid, 1);
             EXPECT_EQ(table(editor).currentRow(), 1);
             EXPECT_EQ(table(editor).state(), Table::State::Browse);
         });
@@ -182,12 +186,13 @@ TEST_F(LookupEditorTest, InsertAndPostStoresANewRowUnderTheServersKey)
         runEditor(window, editor, [&](LookupEditor& dialog) {
             DbNavigator& navigator = *dialog.navigator();
             EXPECT_FALSE(navigator.button(DbNavigator::Post)->isEnabled());
-            navigator.button(DbNavigator::Insert)->click();
+            clickButton(*navigator.button(DbNavigator::Insert));
             EXPECT_TRUE(navigator.button(DbNavigator::Post)->isEnabled());
             const int row = table(editor).currentRow();
             EXPECT_EQ(dialog.grid()->currentIndex().row(), row);
-            enter(*dialog.grid(), row, QStringLiteral("Krimi"));
-            navigator.button(DbNavigator::Post)->click();
+            // The new row's name cell takes the typing at once.
+            typeText(QStringLiteral("Krimi"));
+            clickButton(*navigator.button(DbNavigator::Post));
             EXPECT_FALSE(navigator.button(DbNavigator::Post)->isEnabled());
             EXPECT_EQ(table(editor).value(row, 0), AnsiString("3")) << "the auto-increment key, not max + 1";
         });
@@ -204,11 +209,12 @@ TEST_F(LookupEditorTest, AnEmptyNameIsRefusedForACategoryOnlyAndTheRowStaysBeing
         SCOPED_TRACE(editor.className);
         facade->boxes.clear();
         runEditor(window, editor, [&](LookupEditor& dialog) {
-            dialog.navigator()->button(DbNavigator::Insert)->click();
-            dialog.navigator()->button(DbNavigator::Post)->click();
+            clickButton(*dialog.navigator()->button(DbNavigator::Insert));
+            clickButton(*dialog.navigator()->button(DbNavigator::Post));
             const Table::State expected = editor.nameMayBeNull ? Table::State::Browse : Table::State::Insert;
             EXPECT_EQ(table(editor).state(), expected);
             EXPECT_EQ(dialog.grid()->model()->rowCount(), 1);
+            // Closing drops the new row that holds nothing, without a further word.
         });
         if (editor.nameMayBeNull) {
             EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
@@ -222,22 +228,82 @@ TEST_F(LookupEditorTest, AnEmptyNameIsRefusedForACategoryOnlyAndTheRowStaysBeing
     }
 }
 
-TEST_F(LookupEditorTest, AChangeNotYetPostedIsLostWhenTheDialogCloses)
+TEST_F(LookupEditorTest, ANameStillBeingTypedIsStoredWhenTheDialogIsClosed)
+{
+    Tfrm_main window;
+    const struct {
+        const char* how;
+        std::function<void(LookupEditor&)> close;
+    } ways[] = {
+        {"close button clicked", [](LookupEditor& dialog) { clickButton(*dialog.closeButton()); }},
+        {"access key of the close button", [](LookupEditor& dialog) {
+             pressKey(Qt::Key_S, Qt::AltModifier);
+             waitUntilClosed(dialog);
+         }},
+    };
+    for (const EditorCase& editor : editors) {
+        addNames(editor, "('Roman'), ('Krimi')");
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(editor.className) + ", " + way.how);
+            exec("UPDATE " + editor.tableName + " SET " + editor.name + " = 'Roman' WHERE " + editor.key + " = 1");
+            runEditor(window, editor, [&](LookupEditor& dialog) {
+                typeIntoCell(*dialog.grid(), 0, QStringLiteral("Lyrik"));
+                clickButton(*dialog.navigator()->button(DbNavigator::Insert));
+                typeText(QStringLiteral("Neu"));
+                way.close(dialog);
+                EXPECT_FALSE(dialog.isVisible());
+                EXPECT_FALSE(table(editor).active()) << "closing the dialog closes the table";
+            });
+            EXPECT_EQ(nameOf(editor, 1), "Lyrik");
+            EXPECT_EQ(str(scalar("SELECT " + editor.name + " FROM " + editor.tableName + " WHERE " + editor.key
+                                 + " > 2")),
+                      "Neu");
+            exec("DELETE FROM " + editor.tableName + " WHERE " + editor.key + " > 2");
+        }
+    }
+    EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
+}
+
+TEST_F(LookupEditorTest, ANewRowLeftEmptyIsDroppedWhenTheDialogIsClosed)
 {
     Tfrm_main window;
     for (const EditorCase& editor : editors) {
         SCOPED_TRACE(editor.className);
         addNames(editor, "('Roman')");
-        facade->dialogScripts.push_back([&](QDialog& dialog) {
-            auto& lookup = dynamic_cast<LookupEditor&>(dialog);
-            enter(*lookup.grid(), 0, QStringLiteral("verworfen"));
-            EXPECT_EQ(table(editor).state(), Table::State::Edit);
-            lookup.closeButton()->click();
-            EXPECT_FALSE(table(editor).active()) << "closing the dialog closes the table";
-            return int(QDialog::Rejected);
+        runEditor(window, editor, [&](LookupEditor& dialog) {
+            clickButton(*dialog.navigator()->button(DbNavigator::Insert));
+            EXPECT_EQ(table(editor).state(), Table::State::Insert);
         });
-        (window.*editor.command)->trigger();
-        EXPECT_EQ(nameOf(editor, 1), "Roman");
+        EXPECT_EQ(count(editor.tableName), 1);
+    }
+    EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
+}
+
+TEST_F(LookupEditorTest, ANameTheServerRefusesKeepsTheDialogOpenUntilTheUserMendsOrCancelsIt)
+{
+    const EditorCase& editor = editors[0];
+    addNames(editor, "('Roman')");
+    Tfrm_main window;
+    const QString tooLong(101, QLatin1Char('x'));
+    for (const bool mend : {true, false}) {
+        SCOPED_TRACE(mend ? "mended" : "cancelled");
+        facade->boxes.clear();
+        runEditor(window, editor, [&](LookupEditor& dialog) {
+            typeIntoCell(*dialog.grid(), 0, tooLong);
+            clickButton(*dialog.closeButton());
+            ASSERT_EQ(facade->boxes.size(), 1u);
+            EXPECT_TRUE(facade->boxes[0].text.contains(QStringLiteral("Data too long")))
+                << facade->boxes[0].text.toStdString();
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(table(editor).state(), Table::State::Edit);
+            if (mend)
+                typeIntoCell(*dialog.grid(), 0, QStringLiteral("Lyrik"));
+            else
+                clickButton(*dialog.navigator()->button(DbNavigator::Cancel));
+            clickButton(*dialog.closeButton());
+        });
+        EXPECT_EQ(nameOf(editor, 1), mend ? "Lyrik" : "Roman");
+        exec("UPDATE kategorie SET name = 'Roman'");
     }
 }
 
@@ -308,12 +374,13 @@ TEST_F(LookupEditorTest, EscapeInTheGridCancelsTheChangeAndLeavesTheDialogOpen)
     addNames(editor, "('Keller')");
     Tfrm_main window;
     runEditor(window, editor, [&](LookupEditor& dialog) {
-        dialog.show();
-        enter(*dialog.grid(), 0, QStringLiteral("Dachboden"));
-        QTest::keyClick(dialog.grid(), Qt::Key_Escape);
+        typeIntoCell(*dialog.grid(), 0, QStringLiteral("Dachboden"));
+        EXPECT_EQ(table(editor).state(), Table::State::Edit);
+        pressKey(Qt::Key_Escape);  // closes the cell editor
+        pressKey(Qt::Key_Escape);  // cancels the row's change
         EXPECT_EQ(table(editor).state(), Table::State::Browse);
         EXPECT_EQ(shownNames(*dialog.grid()), QStringList{"Keller"});
-        QTest::keyClick(dialog.grid(), Qt::Key_Escape);
+        pressKey(Qt::Key_Escape);
         EXPECT_TRUE(dialog.isVisible());
     });
     EXPECT_EQ(nameOf(editor, 1), "Keller");
@@ -398,10 +465,8 @@ TEST_F(LookupEditorTest, ClickingPostStoresTheTextStillInTheCellEditor)
     addNames(editor, "('Buch')");
     Tfrm_main window;
     runEditor(window, editor, [&](LookupEditor& dialog) {
-        dialog.show();
-        QApplication::setActiveWindow(&dialog);
         typeIntoCell(*dialog.grid(), 0, QStringLiteral("Hörbuch"));
-        QTest::mouseClick(dialog.navigator()->button(DbNavigator::Post), Qt::LeftButton);
+        clickButton(*dialog.navigator()->button(DbNavigator::Post));
         EXPECT_EQ(table(editor).state(), Table::State::Browse);
     });
     EXPECT_EQ(nameOf(editor, 1), "H\xF6" "rbuch");
@@ -414,9 +479,9 @@ TEST_F(LookupEditorTest, MovingAwayFromARowTheServerRefusesKeepsTheGridOnIt)
     Tfrm_main window;
     runEditor(window, editor, [&](LookupEditor& dialog) {
         DbGrid& grid = *dialog.grid();
-        dialog.navigator()->button(DbNavigator::Insert)->click();
+        clickButton(*dialog.navigator()->button(DbNavigator::Insert));
         ASSERT_EQ(grid.model()->rowCount(), 2);
-        grid.setCurrentIndex(grid.model()->index(1, 1));
+        clickCell(grid, 1);
         EXPECT_EQ(table(editor).state(), Table::State::Insert);
         EXPECT_EQ(table(editor).currentRow(), 0);
         EXPECT_EQ(grid.currentIndex().row(), 0);

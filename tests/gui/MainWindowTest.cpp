@@ -1,11 +1,15 @@
 #include "Db_frm.h"
 #include "GuiTest.h"
 #include "Main_frm.h"
+#include "ShownModally.h"
+#include "UserInput.h"
 
 #include "sys/Exception.h"
+#include "ui/FramePlacement.h"
 #include "ui/Guard.h"
 #include "ui/HeaderControl.h"
 #include "ui/HelpKey.h"
+#include "ui/HintHook.h"
 #include "ui/Ribbon.h"
 #include "ui/StringGrid.h"
 #include "ui/WindowSettings.h"
@@ -15,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,11 +28,13 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QTabBar>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
+#include <array>
 #include <filesystem>
 #include <stdexcept>
 
@@ -61,6 +68,57 @@ protected:
         addMedium("Abendland", l);
         addMedium("M\xFCnchen", l);
     }
+    // The user at the shown connection dialog: types the four values, tests them and ends the
+    // dialog with OK (when the test made it available) or Cancel.
+    std::function<int(QDialog&)> typeTestAndEnd(const QStringList& lines, bool ok = true)
+    {
+        return [lines, ok](QDialog& dialog) {
+            auto& db = dynamic_cast<Tfrm_db&>(dialog);
+            ShownModally shown(db);
+            retype(*db.edt_user, lines[0]);
+            retype(*db.edt_pwd, lines[1]);
+            retype(*db.edt_server, lines[2]);
+            retype(*db.edt_schema, lines[3]);
+            EXPECT_EQ(db.edt_pwd->displayText(), QString(lines[1].size(), QLatin1Char('*')));
+            clickButton(*db.btn_test);
+            clickButton(ok ? *db.btn_ok : *db.btn_abbrechen);
+            return db.result();
+        };
+    }
+    // The ribbon's button of the command, on its tab, as the user clicks it.
+    static void clickRibbon(Tfrm_main& window, QAction* command)
+    {
+        Ribbon& ribbon = *window.rib_main;
+        for (int tab = 0; tab < ribbon.tabCount(); ++tab) {
+            for (QWidget* group : ribbon.groups(tab)) {
+                for (QToolButton* item : ribbon.items(group)) {
+                    if (item->defaultAction() == command) {
+                        ribbon.setActiveTab(tab);
+                        clickButton(*item);
+                        return;
+                    }
+                }
+            }
+        }
+        ADD_FAILURE() << "no ribbon button for " << command->objectName().toStdString();
+    }
+    void storeWindowSettings(const std::array<int, 10>& values)
+    {
+        WindowSettings stored;
+        stored.createKey();
+        for (size_t i = 0; i < values.size(); ++i)
+            stored.writeInteger(windowValueNames[i], values[i]);
+    }
+    static std::array<int, 10> storedWindowSettings()
+    {
+        std::array<int, 10> values{};
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i] = WindowSettings().readInteger(windowValueNames[i]);
+        return values;
+    }
+    static constexpr const char* windowValueNames[10] = {"top", "left", "width", "height", "column0",
+                                                         "column1", "column2", "column3", "column4", "column5"};
+
     // The dialog script of a user who fills in the fields, tests and confirms.
     std::function<int(QDialog&)> fillTestAndConfirm(const QStringList& lines, int result)
     {
@@ -133,8 +191,10 @@ TEST_F(MainWindowTest, ARestartConnectsFillsTheGridAndRestoresTheWindow)
     EXPECT_EQ(column(*window.strg_main, 1), (QStringList{"Abendland", QStringLiteral("München"), "Zauberberg"}));
     EXPECT_EQ(column(*window.strg_main, 0), (QStringList{"2", "3", "1"}));
     EXPECT_EQ(window.statusPanelText(1), QString::fromStdString(schema));
-    EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(50, 40));
-    EXPECT_EQ(window.frameGeometry().size(), QSize(800, 500));
+    // The frame takes its place once the window system has framed the window.
+    EXPECT_TRUE(QTest::qWaitFor([&window] { return frameOf(window) == QRect(50, 40, 800, 500); }))
+        << frameOf(window).x() << "," << frameOf(window).y() << " " << frameOf(window).width() << "x"
+        << frameOf(window).height();
     EXPECT_EQ(window.hec_main->sectionWidth(1), 300);
     EXPECT_EQ(window.strg_main->gridColumnWidth(1), 299);
 
@@ -173,7 +233,10 @@ TEST_F(MainWindowTest, AnUnreachableServerAtStartShowsBothBoxesAndTheWindow)
                                                + globalSuffix));
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.statusPanelText(1), QString());
-    EXPECT_FALSE(WindowSettings().keyExists());
+    // The window's own settings do not wait for the database.
+    EXPECT_TRUE(WindowSettings().keyExists());
+    EXPECT_EQ(window.hec_main->sectionWidth(1), 250);
+    EXPECT_EQ(window.strg_main->gridColumnWidth(1), 249);
 }
 
 TEST_F(MainWindowTest, AShortSettingsFileIsReportedAndCanBeRepairedInTheDialog)
@@ -274,7 +337,7 @@ TEST_F(MainWindowTest, TheRibbonHoldsItsTabsGroupsItemsAndHints)
             QStringList items;
             for (QToolButton* item : ribbon.items(group))
                 items << item->text() + QLatin1Char('=') + item->toolTip() + QLatin1Char('/')
-                             + item->defaultAction()->statusTip();
+                             + HintHook::hintFor(item);
             layout << ribbon.tabTitle(tab) + QLatin1Char('>') + ribbon.groupCaption(group) + QLatin1Char(':')
                           + items.join(QLatin1Char(','));
         }
@@ -284,8 +347,8 @@ TEST_F(MainWindowTest, TheRibbonHoldsItsTabsGroupsItemsAndHints)
         "&Löschen...=Löschen/Eintrag löschen,&Suchen=Suchen/Suche ein Eintrag",
         "Extra>Metadaten:&Mediumtyp...=Medientyp/Medientypen verwalten,&Kategorie...=Kategorie/Kategorieen verwalten,"
         "&Standort...=Standorte/Standorte verwalten",
-        "Extra>Datenbank:&Stichwortsuche=Stichwortsuche/Stichworte durchsuchen,&Datenbank=Datenbank/Datenbank verwalten",
-        "Extra>Drucken:&Drucken=Drucken/Inventar Drucken,&PDF-Inventar=Drucke PDF/Drucke ein PDF-Inventar",
+        "Extra>Datenbank:Stich&wortsuche=Stichwortsuche/Stichworte durchsuchen,&Datenbank=Datenbank/Datenbank verwalten",
+        "Extra>Drucken:D&rucken=Drucken/Inventar Drucken,&PDF-Inventar=Drucke PDF/Drucke ein PDF-Inventar",
         "Hilfe>Hilfe:&Hilfe=Hilfe/Hilfe zum Programm,&Info...=Info/Informationen über Archivina"}));
     EXPECT_EQ(window.act_suchen->text(), QStringLiteral("Suchen")) << "the action keeps its own caption";
     EXPECT_EQ(ribbon.activeTab(), 2) << "the stored tab until the window is shown";
@@ -293,11 +356,11 @@ TEST_F(MainWindowTest, TheRibbonHoldsItsTabsGroupsItemsAndHints)
     QStringList menu;
     for (QAction* entry : ribbon.applicationMenu()->actions())
         menu << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
-    EXPECT_EQ(menu, (QStringList{"&Datenbank", "&Standort...", "&Kategorie...", "&Mediumtyp...", "-", "&Hilfe",
-                                 "&ActionClientItem0", "-", "&Archivina Schliessen"}));
+    EXPECT_EQ(menu, (QStringList{"&Datenbank", "&Standort...", "&Kategorie...", "&Mediumtyp...", "-", "&Hilfe", "-",
+                                 "&Archivina Schliessen"}));
     QStringList quick;
     for (QToolButton* button : ribbon.quickAccessButtons())
-        quick << button->toolTip() + QLatin1Char('/') + button->defaultAction()->statusTip();
+        quick << button->toolTip() + QLatin1Char('/') + HintHook::hintFor(button);
     EXPECT_EQ(quick, (QStringList{"Neu/Neues Medim anlgegen", "Bearbeiten/Medium bearbeiten",
                                   "Suchen/Suche einen Eintrag"}));
     for (QAction* action : window.findChildren<QAction*>()) {
@@ -305,6 +368,40 @@ TEST_F(MainWindowTest, TheRibbonHoldsItsTabsGroupsItemsAndHints)
             EXPECT_FALSE(action->icon().isNull()) << action->objectName().toStdString();
         }
     }
+}
+
+TEST_F(MainWindowTest, EveryAccessKeyOnceOnEachTabAndInTheApplicationMenu)
+{
+    writeSettings(settingsLines(schema));
+    Tfrm_main window;
+    auto accessKey = [](const QString& caption) {
+        const qsizetype amp = caption.indexOf(QLatin1Char('&'));
+        return amp >= 0 && amp + 1 < caption.size() ? caption.at(amp + 1).toUpper() : QChar();
+    };
+    auto expectUnique = [&accessKey](const QString& where, const QStringList& captions) {
+        QString keys;
+        for (const QString& caption : captions) {
+            const QChar key = accessKey(caption);
+            EXPECT_FALSE(key.isNull()) << where.toStdString() << ": " << caption.toStdString();
+            EXPECT_FALSE(keys.contains(key)) << where.toStdString() << ": " << caption.toStdString();
+            keys += key;
+        }
+    };
+    Ribbon& ribbon = *window.rib_main;
+    for (int tab = 0; tab < ribbon.tabCount(); ++tab) {
+        QStringList captions;
+        for (QWidget* group : ribbon.groups(tab)) {
+            for (QToolButton* item : ribbon.items(group))
+                captions << item->text();
+        }
+        expectUnique(ribbon.tabTitle(tab), captions);
+    }
+    QStringList entries;
+    for (QAction* entry : ribbon.applicationMenu()->actions()) {
+        if (!entry->isSeparator())
+            entries << entry->text();
+    }
+    expectUnique(QStringLiteral("application menu"), entries);
 }
 
 TEST_F(MainWindowTest, TheStatusBarShowsTheLongHint)
@@ -361,6 +458,166 @@ TEST_F(MainWindowTest, PrintAndPdfCommandsWriteTheWholeInventory)
     }
 }
 
+TEST_F(MainWindowTest, AFailedStartLeavesTheStoredWindowSettingsAlone)
+{
+    addCatalogue();
+    const std::array<int, 10> stored = {40, 50, 800, 500, 40, 300, 120, 90, 60, 80};
+    QStringList wrongPassword = settingsLines(schema);
+    wrongPassword[1] = QStringLiteral("falsch");
+    struct Case {
+        const char* what;
+        QByteArray file;
+        size_t boxes;  // the show step's list query connects with what the connection holds
+    };
+    const Case cases[] = {
+        {"wrong password", (wrongPassword.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1(), 2},
+        {"garbage file", QByteArray("PK\x03\x04\x14\x00\x9a\xfe\x00\x01garbage", 20), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        storeWindowSettings(stored);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(settingsPath()).absolutePath()));
+        QFile file(settingsPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.file);
+        file.close();
+        daten.db_stop();
+        facade->boxes.clear();
+        {
+            Tfrm_main window;
+            window.show();
+            EXPECT_EQ(facade->boxes.size(), c.boxes) << boxTexts().join('\n').toStdString();
+            auto widthsShown = [&window] {
+                std::vector<int> widths;
+                for (int i = 0; i < 6; ++i) {
+                    widths.push_back(window.hec_main->sectionWidth(i));
+                    EXPECT_EQ(window.strg_main->gridColumnWidth(i), widths.back() - 1) << "column " << i;
+                }
+                return widths;
+            };
+            EXPECT_EQ(widthsShown(), std::vector<int>(stored.begin() + 4, stored.end()));
+
+            facade->dialogScripts.push_back(typeTestAndEnd(settingsLines(schema)));
+            clickRibbon(window, window.act_bank);
+            EXPECT_TRUE(facade->dialogScripts.empty());
+            EXPECT_EQ(column(*window.strg_main, 1),
+                      (QStringList{"Abendland", QStringLiteral("München"), "Zauberberg"}));
+            EXPECT_EQ(widthsShown(), std::vector<int>(stored.begin() + 4, stored.end()));
+            window.close();
+        }
+        EXPECT_EQ(storedWindowSettings(), stored);
+    }
+}
+
+TEST_F(MainWindowTest, FoldersOutsideWindows1252HoldTheSettingsAndThePdf)
+{
+    addCatalogue();
+    const QString user = home.path() + QStringLiteral("/Дмитрий");
+    qputenv("XDG_DATA_HOME", (user + QStringLiteral("/.local/share")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", (user + QStringLiteral("/.config")).toUtf8());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, user + QStringLiteral("/.config"));
+    const QString settingsFile = user + QStringLiteral("/.local/share/multimedia.dbs");
+    const QStringList lines = settingsLines(schema);
+    daten.db_stop();
+    {
+        facade->dialogScripts.push_back(typeTestAndEnd(lines));
+        Tfrm_main window;
+        window.show();
+        EXPECT_EQ(boxTexts(), (QStringList{
+            "information:Datenbankdaten existieren noch nicht. Legen Sie zuerst eine Datenbank an.",
+            "error:Datenbankdatei wird nicht gefunden!"}));
+        window.close();
+    }
+    QFile file(settingsFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+    EXPECT_TRUE(QFile::exists(user + QStringLiteral("/.config/kornadyne/multimedia.ini")));
+
+    facade->boxes.clear();
+    Tfrm_main window;
+    window.show();
+    EXPECT_EQ(window.strg_main->rowCount(), 3);
+    facade->dialogScripts.push_back([&lines](QDialog& dialog) {
+        auto& db = dynamic_cast<Tfrm_db&>(dialog);
+        EXPECT_EQ((QStringList{db.edt_user->text(), db.edt_pwd->text(), db.edt_server->text(), db.edt_schema->text()}),
+                  lines);
+        return int(QDialog::Rejected);
+    });
+    clickRibbon(window, window.act_bank);
+    EXPECT_TRUE(facade->dialogScripts.empty());
+
+    facade->pdfTitleAnswers = {QStringLiteral("Infentar")};
+    facade->saveAnswers = {user + QStringLiteral("/Inventar Дмитрия")};
+    clickRibbon(window, window.act_pdf);
+    EXPECT_TRUE(QFile::exists(user + QStringLiteral("/Inventar Дмитрия.pdf")));
+    EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
+}
+
+TEST_F(MainWindowTest, ThePdfSaveDialogOpensInTheDocumentsFolderAndTheFileEndsInPdf)
+{
+    addCatalogue();
+    const QString documents = home.path() + QStringLiteral("/Dokumente");
+    ASSERT_TRUE(QDir().mkpath(documents));
+    ASSERT_TRUE(QDir().mkpath(home.path() + QStringLiteral("/config")));
+    QFile userDirs(home.path() + QStringLiteral("/config/user-dirs.dirs"));
+    ASSERT_TRUE(userDirs.open(QIODevice::WriteOnly));
+    userDirs.write("XDG_DOCUMENTS_DIR=\"" + documents.toUtf8() + "\"\n");
+    userDirs.close();
+    ASSERT_EQ(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), documents);
+    writeSettings(settingsLines(schema));
+    Tfrm_main window;
+    window.show();
+
+    const QString elsewhere = home.path() + QStringLiteral("/anderswo");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const std::pair<QString, QString> typedAndWritten[] = {
+        {"Inventar", documents + "/Inventar.pdf"},
+        {"Inventar 31.12.2024", documents + "/Inventar 31.12.2024.pdf"},
+        {"Liste.PDF", documents + "/Liste.PDF"},
+        {elsewhere + "/bestand", elsewhere + "/bestand.pdf"},
+    };
+    for (const auto& [typed, written] : typedAndWritten) {
+        facade->pdfTitleAnswers = {QStringLiteral("Infentar")};
+        facade->saveAnswers = {typed};
+        clickRibbon(window, window.act_pdf);
+        EXPECT_TRUE(QFile::exists(written)) << written.toStdString();
+        const QString asTyped = QDir(documents).absoluteFilePath(typed);
+        EXPECT_TRUE(asTyped == written || !QFile::exists(asTyped)) << typed.toStdString();
+    }
+    EXPECT_EQ(facade->saveFolders, QStringList(4, documents));
+    EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
+}
+
+TEST_F(MainWindowTest, FailingStatementsOfTheTableScriptReachTheGlobalHandlerAndTheScriptGoesOn)
+{
+    daten.db_stop();
+    const std::string fresh = schema + "_neu";
+    // An account that may make the tables of the new schema but no views.
+    const std::string user = "ohne_sicht_" + schema.substr(schema.rfind('_') + 1);
+    const std::string account = "'" + user + "'@'127.0.0.1'";
+    exec("CREATE USER " + account + " IDENTIFIED BY 'geheim'");
+    exec("GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, INDEX, ALTER, REFERENCES ON `" + fresh + "`.* TO "
+         + account);
+    facade->confirmAnswers = {true};
+    facade->dialogScripts.push_back(fillTestAndConfirm(
+        {QString::fromStdString(user), QStringLiteral("geheim"), QString::fromStdString(TestServer::get().host),
+         QString::fromStdString(fresh)},
+        QDialog::Rejected));
+
+    Tfrm_main window;
+    const QStringList boxes = boxTexts();
+    ASSERT_EQ(boxes.size(), 5) << boxes.join('\n').toStdString();
+    for (int i = 3; i < 5; ++i) {
+        const QString view = i == 3 ? QStringLiteral("medlist") : QStringLiteral("infentar");
+        EXPECT_TRUE(boxes[i].startsWith(QStringLiteral("error:CREATE VIEW command denied"))) << boxes[i].toStdString();
+        EXPECT_TRUE(boxes[i].contains(view)) << boxes[i].toStdString();
+        EXPECT_TRUE(boxes[i].endsWith(globalSuffix)) << boxes[i].toStdString();
+    }
+    EXPECT_EQ(*scalar("SELECT COUNT(*) FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_SCHEMA = '" + fresh + "'"), "5");
+    exec("DROP DATABASE `" + fresh + "`");
+    exec("DROP USER " + account);
+}
+
 namespace {
 
 QProgressDialog* progressWindow()
@@ -375,21 +632,6 @@ void clickSection(HeaderControl& header, int index)
 {
     QTest::mouseClick(header.viewport(), Qt::LeftButton, {},
                       {header.sectionViewportPosition(index) + header.sectionSize(index) / 2, header.height() / 2});
-}
-
-// Clicks the ribbon item of an action, on its tab, as the user does.
-void clickRibbonItem(Ribbon& ribbon, QAction* action)
-{
-    for (int tab = 0; tab < ribbon.tabCount(); ++tab)
-        for (QWidget* group : ribbon.groups(tab))
-            for (QToolButton* button : ribbon.items(group))
-                if (button->defaultAction() == action) {
-                    auto* tabs = ribbon.findChild<QTabBar*>();
-                    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
-                    QTest::mouseClick(button, Qt::LeftButton);
-                    return;
-                }
-    FAIL() << "no ribbon item for " << action->objectName().toStdString();
 }
 
 } // namespace
@@ -441,7 +683,7 @@ TEST_F(MainWindowTest, ALongExportShowsPagesDoneOfAllAndCancelThereWritesNoFile)
         QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
     });
     watch.start(0);
-    clickRibbonItem(*window.rib_main, window.act_pdf);
+    clickRibbon(window, window.act_pdf);
     watch.stop();
 
     // 20 rows on the first page, 22 on each further one.
@@ -479,7 +721,7 @@ TEST_F(MainWindowTest, WhileTheServerWorksTheProgressWindowAppearsAndTakesTheCan
     });
     watch.start(0);
     clock.start();
-    clickRibbonItem(*window.rib_main, window.act_print);
+    clickRibbon(window, window.act_print);
     const qint64 ended = clock.elapsed();
     watch.stop();
     exec("UNLOCK TABLES");
@@ -492,6 +734,6 @@ TEST_F(MainWindowTest, WhileTheServerWorksTheProgressWindowAppearsAndTakesTheCan
     // The next command finds the connection again.
     facade->realProgress = false;
     facade->printFiles = {printed};
-    clickRibbonItem(*window.rib_main, window.act_print);
+    clickRibbon(window, window.act_print);
     EXPECT_TRUE(QFile::exists(printed));
 }

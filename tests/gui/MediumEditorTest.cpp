@@ -1,15 +1,16 @@
 #include "GuiTest.h"
 #include "Main_frm.h"
 #include "Medium_frm.h"
+#include "UserInput.h"
 
 #include "ui/HelpKey.h"
 #include "ui/StringGrid.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -17,7 +18,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QtWidgets/qtestsupport_widgets.h>
+#include <QTest>
 
 #include <algorithm>
 #include <set>
@@ -58,25 +59,59 @@ QStringList items(const QComboBox& combo)
     return names;
 }
 
-// Moves the focus as the user would, showing the control's tab first.
-void moveFocus(QWidget* control)
-{
-    for (QWidget* w = control; w != nullptr; w = w->parentWidget()) {
-        if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr)) {
-            tabs->setCurrentWidget(w);
-            break;
-        }
-    }
-    control->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(control->hasFocus()) << control->objectName().toStdString();
-}
-
 QString pdfText(const QString& path)
 {
     QProcess process;
     process.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
     EXPECT_TRUE(process.waitForFinished(60000));
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The editor's pages.
+enum Page { mediumPage, beschreibungPage, ausleihPage };
+
+// The user pastes text, tabs included, into the control that has the focus, over what it holds.
+void pasteOver(const QString& text)
+{
+    pressKey(Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty()) {
+        pressKey(Qt::Key_Delete);
+        return;
+    }
+    QApplication::clipboard()->setText(text);
+    pressKey(Qt::Key_V, Qt::ControlModifier);
+}
+
+// The user types a lending date into the date picker, reached with the Tab key from the
+// borrower's field as the picker is entered in practice.
+void typeLendingDate(Tfrm_medium& e, const QString& date)
+{
+    clickTab(*e.tab_medium, ausleihPage);
+    clickInto(*e.edt_auslei);
+    pressKey(Qt::Key_Tab);
+    ASSERT_EQ(focusedControl(), e.dat_datum);
+    typeText(date);
+}
+
+// One of the editor's controls, whatever its type.
+using EditorControl = std::function<QWidget*(const Tfrm_medium&)>;
+
+template <class Control>
+EditorControl fieldOf(Control* Tfrm_medium::*control)
+{
+    return [control](const Tfrm_medium& e) -> QWidget* { return e.*control; };
+}
+
+// The text a control shows.
+QString shownText(const QWidget* control)
+{
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control))
+        return edit->text();
+    if (const auto* memo = qobject_cast<const QPlainTextEdit*>(control))
+        return memo->toPlainText();
+    if (const auto* combo = qobject_cast<const QComboBox*>(control))
+        return combo->currentText();
+    return qobject_cast<const QDateEdit*>(control)->text();
 }
 
 } // namespace
@@ -107,20 +142,29 @@ protected:
         window.strg_main->setCurrentRow(row);
     }
 
-    // The user at the editor: it is shown (its show handler runs), the user acts, and the dialog
-    // ends with `result`.
-    static std::function<int(QDialog&)> atEditor(std::function<void(Tfrm_medium&)> act,
-                                                 int result = QDialog::Accepted)
+    // The user at the editor: it is shown (its show handler runs), the user works in it and ends
+    // it as a user does, with OK (button or Enter) or Cancel; the dialog's result is returned.
+    static std::function<int(QDialog&)> atEditor(std::function<void(Tfrm_medium&)> act)
     {
-        return [act = std::move(act), result](QDialog& dialog) {
+        return [act = std::move(act)](QDialog& dialog) {
             auto& editor = dynamic_cast<Tfrm_medium&>(dialog);
             editor.show();
             editor.activateWindow();
             EXPECT_TRUE(QTest::qWaitForWindowActive(&editor));
             act(editor);
+            EXPECT_FALSE(editor.isVisible()) << "the editor is still open";
             editor.hide();
-            return result;
+            return editor.result();
         };
+    }
+
+    // Opens the editor on the medium for the user.
+    void edit(Tfrm_main& window, int32_t key, std::function<void(Tfrm_medium&)> act)
+    {
+        selectMedium(window, key);
+        facade->dialogScripts.push_back(atEditor(std::move(act)));
+        window.act_offen->trigger();
+        EXPECT_TRUE(facade->dialogScripts.empty()) << "the editor was not shown";
     }
 
     // A script for a dialog that must never be shown.
@@ -132,7 +176,7 @@ protected:
         };
     }
 
-    // A medium with description, keywords and lending data.
+    // A medium lent to Anna on 1 March 2024 for 14 days, with description and keywords.
     int32_t addFullMedium(const std::string& titel, const Lookups& l)
     {
         const int32_t key = addMedium(titel, l);
@@ -149,6 +193,27 @@ protected:
                                       + " ORDER BY wort"))
             found.push_back(str(row[0]));
         return found;
+    }
+
+    // Everything stored of a medium: its row and its keywords.
+    std::vector<SqlRow> stored(int32_t key)
+    {
+        std::vector<SqlRow> all = rows("SELECT * FROM medium WHERE medium_pk = " + std::to_string(key));
+        for (const std::string& word : words(key))
+            all.push_back({word});
+        return all;
+    }
+
+    // One lent medium in place of all, listed in the grid; no box shown so far.
+    int32_t freshMedium(Tfrm_main& window, const Lookups& l)
+    {
+        exec("DELETE FROM stichwort");
+        exec("DELETE FROM medium");
+        const int32_t key = addFullMedium("Titel", l);
+        facade->inputAnswers = {QStringLiteral("%")};
+        window.act_suchen->trigger();
+        facade->boxes.clear();
+        return key;
     }
 
     PrintingFacade* printer = nullptr;
@@ -171,15 +236,17 @@ TEST_F(MediumEditorTest, NewWithTheDefaultsTakesTheFirstEntryOfEveryList)
         EXPECT_TRUE(e.edt_tage->isReadOnly());
         EXPECT_FALSE(e.dat_ende->isEnabled());
         EXPECT_EQ(e.dat_datum->date(), QDate::currentDate());
-        EXPECT_EQ(e.dat_ende->date(), QDate(2018, 2, 7));
-        EXPECT_EQ(e.tab_medium->currentIndex(), 0);
+        EXPECT_EQ(e.dat_ende->text().trimmed(), QString()) << "a medium at home has no return date";
+        EXPECT_EQ(e.tab_medium->currentIndex(), mediumPage);
         EXPECT_TRUE(e.edt_name->hasFocus());
         EXPECT_FALSE(e.medium_changed || e.stichwort_changed || e.leihe_changed);
-        e.edt_name->setText(QStringLiteral("Neuer Titel"));
-        e.edt_autor->setText(QStringLiteral("Ich"));
-        e.edt_jahr->setText(QStringLiteral("1999"));
-        e.edt_isbn->setText(QStringLiteral("978-3"));
-        e.mem_beschrieb->setPlainText(QStringLiteral("Erste Zeile  \n\nDritte"));
+        typeText(QStringLiteral("Neuer Titel"));
+        retype(*e.edt_autor, QStringLiteral("Ich"));
+        retype(*e.edt_jahr, QStringLiteral("1999"));
+        retype(*e.edt_isbn, QStringLiteral("978-3"));
+        clickTab(*e.tab_medium, beschreibungPage);
+        retype(*e.mem_beschrieb, QStringLiteral("Erste Zeile  \n\nDritte"));
+        clickButton(*e.btn_ok);
     }));
     window->act_neu->trigger();
 
@@ -194,10 +261,12 @@ TEST_F(MediumEditorTest, NewWithTheDefaultsTakesTheFirstEntryOfEveryList)
     EXPECT_EQ(column(*window->strg_main, 1), QStringList{"Neuer Titel"});
 }
 
-TEST_F(MediumEditorTest, NewStoresItsKeywordsOrNothingAtAll)
+TEST_F(MediumEditorTest, NewStoresEachKeywordOnceOrNothingAtAll)
 {
     const Lookups l = addLookups();
     addMedium("Vorhanden", l);
+    exec("CREATE TRIGGER gesperrt BEFORE INSERT ON stichwort FOR EACH ROW "
+         "IF NEW.wort = 'Verboten' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'gesperrt'; END IF");
     auto window = openWindow();
     const struct {
         const char* memo;
@@ -205,8 +274,11 @@ TEST_F(MediumEditorTest, NewStoresItsKeywordsOrNothingAtAll)
         QString failure;
     } cases[] = {
         {"Berg \nSee", {"Berg ", "See"}, {}},
-        // The server refuses the second keyword; the medium and the first keyword go with it.
-        {"See\nSee", {}, QStringLiteral(". Stichworte können nicht in die Datenbank gelegt werden")},
+        // A word is stored once, whatever its letter case or trailing blanks; blank lines are none.
+        {"See\nsee \n \n\t\nSEE\t\nBerg", {"Berg", "See"}, {}},
+        {"", {}, {}},
+        // The server refuses the second keyword: the medium and the first keyword go with it.
+        {"Erlaubt\nVerboten", {}, QStringLiteral(". Stichworte können nicht in die Datenbank gelegt werden")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.memo);
@@ -214,19 +286,17 @@ TEST_F(MediumEditorTest, NewStoresItsKeywordsOrNothingAtAll)
         facade->inputAnswers = {QStringLiteral("nichts%")};
         window->act_suchen->trigger();
         facade->dialogScripts.push_back(atEditor([&](Tfrm_medium& e) {
-            e.edt_name->setText(QStringLiteral("Neu"));
-            e.mem_stichwort->setPlainText(QString::fromLatin1(c.memo));
+            typeText(QStringLiteral("Neu"));
+            clickInto(*e.mem_stichwort);
+            pasteOver(QString::fromLatin1(c.memo));
+            clickButton(*e.btn_ok);
         }));
         window->quick_neu->trigger();
 
         if (c.failure.isEmpty()) {
             EXPECT_EQ(facade->boxes.size(), 1u) << boxTexts().join('\n').toStdString();
             const int32_t key = std::stoi(*scalar("SELECT medium_pk FROM medium WHERE titel = 'Neu'"));
-            std::vector<std::string> stored;
-            for (const SqlRow& row : rows("SELECT wort FROM stichwort WHERE medium_fk = " + std::to_string(key)
-                                          + " ORDER BY wort"))
-                stored.push_back(str(row[0]));
-            EXPECT_EQ(stored, c.words);
+            EXPECT_EQ(words(key), c.words);
             EXPECT_EQ(column(*window->strg_main, 1), (QStringList{"Neu", "Vorhanden"}));
         } else {
             ASSERT_EQ(facade->boxes.size(), 2u) << boxTexts().join('\n').toStdString();
@@ -240,170 +310,370 @@ TEST_F(MediumEditorTest, NewStoresItsKeywordsOrNothingAtAll)
     }
 }
 
-TEST_F(MediumEditorTest, NewRefusesWhatItCannotStoreBeforeWritingAnything)
+TEST_F(MediumEditorTest, NewRefusesAValueItCannotStoreAndKeepsTheEditorOpen)
 {
     addLookups();
     auto window = openWindow();
     const struct {
         const char* name;
         std::string before;
-        std::function<void(Tfrm_medium&)> act;
+        EditorControl field;
+        QString typed;
         QString message;
     } cases[] = {
-        {"no type", "", [](Tfrm_medium& e) { e.cbo_typ->setCurrentIndex(-1); },
-         QStringLiteral("Bitte einen Eintrag für Typ auswählen")},
-        {"no category", "", [](Tfrm_medium& e) { e.cbo_kategorie->setCurrentIndex(-1); },
-         QStringLiteral("Bitte einen Eintrag für Kategorie auswählen")},
-        {"no location", "", [](Tfrm_medium& e) { e.cbo_standort->setCurrentIndex(-1); },
-         QStringLiteral("Bitte einen Eintrag für Standort auswählen")},
-        {"long title", "", [](Tfrm_medium& e) { e.edt_name->setText(QString(201, QLatin1Char('x'))); },
-         QStringLiteral("Titel ist zu lang. Es sind Maximal 200 Zeichen möglich")},
-        {"foreign character", "", [](Tfrm_medium& e) { e.edt_autor->setText(QStringLiteral("Ω")); },
-         QStringLiteral("Das Zeichen „Ω“ (U+03A9) kann nicht als Text im Zeichensatz Windows-1252 gespeichert werden.")},
-        // Last: from here on the category list is empty.
-        {"empty category list", "DELETE FROM kategorie", [](Tfrm_medium&) {},
-         QStringLiteral("Schlüssel für Kategorie ist ungültig")},
+        {"no type", "", &Tfrm_medium::cbo_typ, QString(),
+         QStringLiteral("Feld „Typ“: Bitte einen Eintrag aus der Liste auswählen")},
+        {"unknown location", "", &Tfrm_medium::cbo_standort, QStringLiteral("Garage"),
+         QStringLiteral("Feld „Standort“: „Garage“ steht nicht in der Liste. Einen neuen Eintrag legt die "
+                        "Schaltfläche neben der Liste an")},
+        {"long title", "", &Tfrm_medium::edt_name, QString(201, QLatin1Char('x')),
+         QStringLiteral("Feld „Titel“: Titel ist zu lang. Es sind Maximal 200 Zeichen möglich")},
+        {"foreign character", "", &Tfrm_medium::edt_autor, QStringLiteral("Ω"),
+         QStringLiteral("Feld „Autor“: Das Zeichen „Ω“ (U+03A9) kann nicht als Text im Zeichensatz Windows-1252 "
+                        "gespeichert werden.")},
+        // Last: from here on the category list is empty and offers only a blank entry.
+        {"empty category list", "DELETE FROM kategorie", &Tfrm_medium::cbo_kategorie, QString(),
+         QStringLiteral("Feld „Kategorie“: Schlüssel für Kategorie ist ungültig")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (!c.before.empty())
             exec(c.before);
         facade->boxes.clear();
-        facade->dialogScripts.push_back(atEditor(c.act));
+        facade->dialogScripts.push_back(atEditor([&](Tfrm_medium& e) {
+            typeText(QStringLiteral("Mein Titel"));
+            QWidget* field = c.field(e);
+            if (field != e.cbo_kategorie)
+                retype(*field, c.typed);
+            clickButton(*e.btn_ok);
+            EXPECT_EQ(boxTexts(), QStringList{"error:" + c.message});
+            EXPECT_TRUE(e.isVisible());
+            EXPECT_EQ(focusedControl(), field);
+            EXPECT_EQ(shownText(field), c.typed);
+            if (field != e.edt_name) {
+                EXPECT_EQ(e.edt_name->text(), QStringLiteral("Mein Titel"));
+            }
+            clickButton(*e.btn_cansle);
+        }));
         window->act_neu->trigger();
-        EXPECT_EQ(boxTexts(), QStringList{"error:" + c.message + globalSuffix});
         EXPECT_EQ(count("medium"), 0);
     }
 }
 
-TEST_F(MediumEditorTest, EditWritesTheGroupsWhoseFlagsTheUserRaised)
+TEST_F(MediumEditorTest, LookingAtEveryTabAndPressingOkWritesNothing)
 {
     const Lookups l = addLookups();
-    const int32_t key = addFullMedium("Titel", l);
-    exec("INSERT INTO kategorie (name) VALUES ('Krimi')");
-    auto window = openWindow();
-    selectMedium(*window, key);
-    facade->dialogScripts.push_back(atEditor([&](Tfrm_medium& e) {
-        EXPECT_EQ(e.windowTitle(), QStringLiteral("Medium bearbeiten"));
-        EXPECT_EQ(helpTopicFor(&e), QStringLiteral("105"));
-        EXPECT_EQ(e.edt_pk->text(), QString::number(key));
-        EXPECT_EQ(e.edt_name->text(), QStringLiteral("Titel"));
-        EXPECT_EQ(e.edt_autor->text(), QStringLiteral("Autor"));
-        EXPECT_EQ(e.cbo_standort->currentText(), QStringLiteral("Regal"));
-        EXPECT_EQ(e.cbo_standort->currentIndex(), -1);
-        EXPECT_EQ(e.cbo_typ->currentText(), QStringLiteral("Buch"));
-        EXPECT_EQ(e.edt_isbn->text(), QStringLiteral("111"));
-        EXPECT_EQ(e.mem_beschrieb->toPlainText(), QStringLiteral("Alt"));
-        EXPECT_EQ(e.mem_stichwort->toPlainText(), QStringLiteral("K1\nK2"));
-        EXPECT_EQ(e.edt_auslei->text(), QStringLiteral("Anna"));
-        EXPECT_EQ(e.edt_tage->text(), QStringLiteral("14"));
-        EXPECT_FALSE(e.edt_auslei->isReadOnly());
-        // The show handler puts today in place of the stored date; the return date stays computed
-        // from the stored one.
-        EXPECT_EQ(e.dat_datum->date(), QDate::currentDate());
-        EXPECT_EQ(e.dat_ende->date(), QDate(2024, 3, 15));
-        EXPECT_FALSE(e.medium_changed || e.stichwort_changed || e.leihe_changed);
-
-        e.edt_name->setText(QStringLiteral("Neuer Titel"));
-        moveFocus(e.edt_autor);
-        EXPECT_TRUE(e.medium_changed);
-        moveFocus(e.mem_stichwort);
-        e.mem_stichwort->setPlainText(QStringLiteral("W1 \nW2"));
-        EXPECT_FALSE(e.stichwort_changed);
-        moveFocus(e.edt_isbn);
-        EXPECT_TRUE(e.stichwort_changed);
-        e.edt_isbn->setText(QStringLiteral("222"));
-        e.mem_beschrieb->setPlainText(QStringLiteral("Neu  \t\nZeile 2 "));
-        // A name typed into a combo box is not stored; a selected item is.
-        e.cbo_typ->setEditText(QStringLiteral("Irgendwas"));
-        e.cbo_kategorie->setCurrentIndex(e.cbo_kategorie->findText(QStringLiteral("Krimi")));
-        EXPECT_FALSE(e.leihe_changed);
-    }));
-    window->quick_berbeiten->trigger();
-
-    EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
-    EXPECT_EQ(rows("SELECT titel, isbn, beschreibung, ausgeliehen, datum, tage FROM medium")[0],
-              (SqlRow{"Neuer Titel", "222", "Neu\r\nZeile 2\r\n", "Anna", "2024-03-01 00:00:00", "14"}));
-    EXPECT_EQ(rows("SELECT typ_fk, kategorie_fk, ort_fk FROM medium")[0],
-              (SqlRow{std::to_string(l.typ), std::to_string(l.kategorie + 1), std::to_string(l.standort)}));
-    EXPECT_EQ(words(key), (std::vector<std::string>{"W1 ", "W2"}));
-    EXPECT_EQ(column(*window->strg_main, 1), QStringList{"Neuer Titel"});
-}
-
-TEST_F(MediumEditorTest, EditStoresTheLendingWithTheShownDateAndTheStoredPeriod)
-{
-    const Lookups l = addLookups();
-    const int32_t key = addFullMedium("Titel", l);
-    auto window = openWindow();
-    selectMedium(*window, key);
-    facade->dialogScripts.push_back(atEditor([](Tfrm_medium& e) {
-        e.edt_ausleiEnter();
-        e.edt_auslei->setText(QStringLiteral("Max"));
-        e.edt_tage->setText(QStringLiteral("99"));
-    }));
-    window->act_offen->trigger();
-
-    EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
-    const std::string today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
-    EXPECT_EQ(rows("SELECT titel, ausgeliehen, datum, tage FROM medium")[0],
-              (SqlRow{"Titel", "Max", today + " 00:00:00", "14"}));
-    EXPECT_EQ(words(key), (std::vector<std::string>{"K1", "K2"}));
-}
-
-TEST_F(MediumEditorTest, EditReplacesTheKeywordsOrKeepsTheOldOnes)
-{
-    const Lookups l = addLookups();
-    const int32_t key = addFullMedium("Titel", l);
+    const int32_t lent = addFullMedium("Verliehen", l);
+    const int32_t home = addMedium("Daheim", l);
     auto window = openWindow();
     const struct {
-        const char* memo;
-        QString failure;
+        int32_t key;
+        QDate lendingDate;
+        QString returnDate;
+        bool withEnter;
     } cases[] = {
-        // A cleared memo gives no keywords, and the record keeps those it read.
-        {"", {}},
-        // The server refuses the second word; the deleted keywords come back with the rollback.
-        {"W\nW", QStringLiteral(". Stichworte können nicht in die Datenbank gelegt werden")},
+        {lent, QDate(2024, 3, 1), QStringLiteral("15.03.2024"), true},
+        {lent, QDate(2024, 3, 1), QStringLiteral("15.03.2024"), false},
+        // Not lent: today is where a lending would start, and there is no return date.
+        {home, QDate::currentDate(), QString(), true},
+        {home, QDate::currentDate(), QString(), false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.memo);
-        facade->boxes.clear();
-        selectMedium(*window, key);
-        facade->dialogScripts.push_back(atEditor([&](Tfrm_medium& e) {
-            e.mem_stichwort->setPlainText(QString::fromLatin1(c.memo));
-            e.mem_stichwortExit();
-        }));
-        window->act_offen->trigger();
-        if (c.failure.isEmpty()) {
-            EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
-        } else {
-            ASSERT_EQ(facade->boxes.size(), 1u) << boxTexts().join('\n').toStdString();
-            EXPECT_TRUE(facade->boxes[0].text.endsWith(c.failure + globalSuffix)) << facade->boxes[0].text.toStdString();
-        }
-        EXPECT_EQ(words(key), (std::vector<std::string>{"K1", "K2"}));
+        SCOPED_TRACE(std::to_string(c.key) + (c.withEnter ? " Enter" : " OK clicked"));
+        const std::vector<SqlRow> before = stored(c.key);
+        facade->inputAnswers = {QString::fromLatin1(c.key == lent ? "Verl%" : "Dah%")};
+        window->act_suchen->trigger();
+        edit(*window, c.key, [&](Tfrm_medium& e) {
+            clickTab(*e.tab_medium, beschreibungPage);
+            clickTab(*e.tab_medium, ausleihPage);
+            EXPECT_EQ(e.dat_datum->date(), c.lendingDate);
+            EXPECT_EQ(e.dat_ende->text().trimmed(), c.returnDate);
+            clickTab(*e.tab_medium, mediumPage);
+            clickTab(*e.tab_medium, ausleihPage);
+            EXPECT_FALSE(e.medium_changed || e.stichwort_changed || e.leihe_changed);
+            if (c.withEnter)
+                pressKey(Qt::Key_Return);
+            else
+                clickButton(*e.btn_ok);
+        });
+        EXPECT_EQ(stored(c.key), before);
+        EXPECT_EQ(column(*window->strg_main, 1), (QStringList{"Daheim", "Verliehen"})) << "the grid is refreshed";
+    }
+    EXPECT_EQ(boxTexts().filter(QStringLiteral("error:")), QStringList());
+}
+
+TEST_F(MediumEditorTest, EveryChangeReachesTheDatabaseHoweverOkIsReached)
+{
+    const Lookups l = addLookups();
+    exec("INSERT INTO kategorie (name) VALUES ('Krimi')");
+    auto window = openWindow();
+    const struct {
+        const char* name;
+        std::function<void(Tfrm_medium&)> change;
+        std::string value;  // of the medium after OK
+        std::string expected;
+    } cases[] = {
+        {"title, Enter in the field", [](Tfrm_medium& e) {
+             retype(*e.edt_name, QStringLiteral("Neuer Titel"));
+             pressKey(Qt::Key_Return);
+         }, "titel", "Neuer Titel"},
+        {"ISBN, Enter in the field", [](Tfrm_medium& e) {
+             retype(*e.edt_isbn, QStringLiteral("222"));
+             pressKey(Qt::Key_Return);
+         }, "isbn", "222"},
+        {"year, OK clicked", [](Tfrm_medium& e) {
+             retype(*e.edt_jahr, QStringLiteral("2001"));
+             clickButton(*e.btn_ok);
+         }, "jahr", "2001"},
+        {"description, lines right-trimmed", [](Tfrm_medium& e) {
+             clickTab(*e.tab_medium, beschreibungPage);
+             clickInto(*e.mem_beschrieb);
+             pasteOver(QStringLiteral("Neu  \t\nZeile 2 "));
+             clickButton(*e.btn_ok);
+         }, "beschreibung", "Neu\r\nZeile 2\r\n"},
+        {"category typed", [](Tfrm_medium& e) {
+             retype(*e.cbo_kategorie, QStringLiteral("Krimi"));
+             clickButton(*e.btn_ok);
+         }, "(SELECT name FROM kategorie WHERE kategorie_pk = kategorie_fk)", "Krimi"},
+        {"keywords, Enter is a new line there", [](Tfrm_medium& e) {
+             retype(*e.mem_stichwort, QStringLiteral("W1 \nW2"));
+             clickButton(*e.btn_ok);
+         }, "(SELECT GROUP_CONCAT(wort ORDER BY wort SEPARATOR '|') FROM stichwort WHERE medium_fk = medium_pk)",
+         "W1 |W2"},
+        {"period only", [](Tfrm_medium& e) {
+             clickTab(*e.tab_medium, ausleihPage);
+             retype(*e.edt_tage, QStringLiteral("21"));
+             pressKey(Qt::Key_Return);
+         }, "CONCAT_WS('|', ausgeliehen, datum, tage)", "Anna|2024-03-01 00:00:00|21"},
+        {"borrower: the stored date stays", [](Tfrm_medium& e) {
+             clickTab(*e.tab_medium, ausleihPage);
+             retype(*e.edt_auslei, QStringLiteral("Max"));
+             pressKey(Qt::Key_Return);
+         }, "CONCAT_WS('|', ausgeliehen, datum, tage)", "Max|2024-03-01 00:00:00|14"},
+        {"lending date typed with its dots", [](Tfrm_medium& e) {
+             typeLendingDate(e, QStringLiteral("15.04.2024"));
+             pressKey(Qt::Key_Return);
+         }, "CONCAT_WS('|', ausgeliehen, datum, tage)", "Anna|2024-04-15 00:00:00|14"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t key = freshMedium(*window, l);
+        edit(*window, key, c.change);
+        EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
+        EXPECT_EQ(scalar("SELECT " + c.value + " FROM medium"), c.expected);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM medium WHERE titel IN ('Titel', 'Neuer Titel') AND autor = 'Autor'"),
+                  "1")
+            << "the rest of the medium is as it was";
     }
 }
 
-TEST_F(MediumEditorTest, OkWithoutAFlagWritesNothingAndRefreshesTheGrid)
+TEST_F(MediumEditorTest, ARefusedValueKeepsTheEditorOpenWithEverythingTyped)
 {
     const Lookups l = addLookups();
-    addMedium("Abend", l);
-    const int32_t key = addMedium("Zauber", l);
+    exec("INSERT INTO kategorie (name) VALUES ('Krimi')");
     auto window = openWindow();
-    facade->inputAnswers = {QStringLiteral("Z%")};
-    window->act_suchen->trigger();
-    ASSERT_EQ(column(*window->strg_main, 1), QStringList{"Zauber"});
-    selectMedium(*window, key);
-    facade->dialogScripts.push_back(atEditor([](Tfrm_medium& e) {
-        // Typed without leaving the title field: neither field raises a flag of its own.
-        e.edt_isbn->setText(QStringLiteral("999"));
-        e.edt_tage->setText(QStringLiteral("77"));
-    }));
-    window->act_offen->trigger();
+    const QString longText = QString(51, QLatin1Char('x'));
+    const struct {
+        EditorControl field;
+        QString refused;
+        QString message;
+        QString mended;
+        std::string value;  // of the medium once the mended value is stored
+        std::string expected;
+    } cases[] = {
+        {fieldOf(&Tfrm_medium::edt_autor), QString(101, QLatin1Char('a')),
+         QStringLiteral("Feld „Autor“: Der Autor kann maximal 100 Zeichen lang sein"), QStringLiteral("Ich"), "autor",
+         "Ich"},
+        {fieldOf(&Tfrm_medium::edt_jahr), QStringLiteral("Ωmega"),
+         QStringLiteral("Feld „Jahr“: Das Zeichen „Ω“ (U+03A9) kann nicht als Text im Zeichensatz Windows-1252 "
+                        "gespeichert werden."),
+         QStringLiteral("Omega"), "jahr", "Omega"},
+        {fieldOf(&Tfrm_medium::edt_jahr), QString(31, QLatin1Char('1')), QStringLiteral("Feld „Jahr“: Es sind maximal 30 Zeichen möglich"),
+         QStringLiteral("1999"), "jahr", "1999"},
+        {fieldOf(&Tfrm_medium::edt_isbn), longText, QStringLiteral("Feld „ISBN-Nummer“: Es sind maximal 50 Zeichen möglich"),
+         QStringLiteral("978"), "isbn", "978"},
+        {fieldOf(&Tfrm_medium::mem_beschrieb), QStringLiteral("Gut\n€ ist gut, ∞ nicht"),
+         QStringLiteral("Feld „Beschreibung“: Das Zeichen „∞“ (U+221E) kann nicht als Text im Zeichensatz "
+                        "Windows-1252 gespeichert werden."),
+         QStringLiteral("€ ist gut"), "beschreibung", "\x80 ist gut\r\n"},
+        {fieldOf(&Tfrm_medium::cbo_kategorie), QStringLiteral("Unbekannt"),
+         QStringLiteral("Feld „Kategorie“: „Unbekannt“ steht nicht in der Liste. Einen neuen Eintrag legt die "
+                        "Schaltfläche neben der Liste an"),
+         QStringLiteral("Krimi"), "(SELECT name FROM kategorie WHERE kategorie_pk = kategorie_fk)", "Krimi"},
+        {fieldOf(&Tfrm_medium::mem_stichwort), QStringLiteral("kurz\n") + longText,
+         QStringLiteral("Feld „Stichworte“: Das Stichwort „") + longText
+             + QStringLiteral("“ ist zu lang. Es sind maximal 50 Zeichen möglich"),
+         QStringLiteral("kurz"), "(SELECT GROUP_CONCAT(wort) FROM stichwort WHERE medium_fk = medium_pk)", "kurz"},
+        {fieldOf(&Tfrm_medium::edt_auslei), QString(151, QLatin1Char('b')),
+         QStringLiteral("Feld „Ausgeliehen an“: Text zum Auslei darf nicht länger als 150 Zeichen sein"),
+         QStringLiteral("Max"), "ausgeliehen", "Max"},
+        {fieldOf(&Tfrm_medium::dat_datum), QStringLiteral("01.01.1900"),
+         QStringLiteral("Feld „Datum“: Datum liegt zu weit in der Vergangenheit"), QStringLiteral("02.01.1900"), "datum",
+         "1900-01-02 00:00:00"},
+        {fieldOf(&Tfrm_medium::edt_tage), QStringLiteral("-5"),
+         QStringLiteral("Feld „Ausleihfrist“: Die Ausleihfrist kann nicht negativ sein"), QStringLiteral("5"), "tage", "5"},
+        {fieldOf(&Tfrm_medium::edt_tage), QStringLiteral("zwei"),
+         QStringLiteral("Feld „Ausleihfrist“: 'zwei' ist kein gültiger Integerwert. Es werden nur ganze Zahlen erlaubt"),
+         QStringLiteral("2"), "tage", "2"},
+        {fieldOf(&Tfrm_medium::edt_tage), QString(),
+         QStringLiteral("Feld „Ausleihfrist“: '' ist kein gültiger Integerwert. Es werden nur ganze Zahlen erlaubt"),
+         QStringLiteral("0"), "tage", "0"},
+    };
+    // What the user types into a field, however the field is reached.
+    auto enter = [](Tfrm_medium& e, QWidget* field, const QString& text) {
+        if (field == e.dat_datum) {
+            typeLendingDate(e, text);
+            return;
+        }
+        for (int page = 0; page < e.tab_medium->count(); ++page) {
+            if (e.tab_medium->widget(page)->isAncestorOf(field))
+                clickTab(*e.tab_medium, page);
+        }
+        clickInto(*field);
+        if (qobject_cast<QPlainTextEdit*>(field) != nullptr) {
+            pasteOver(text);
+        } else {
+            pressKey(Qt::Key_A, Qt::ControlModifier);
+            if (text.isEmpty())
+                pressKey(Qt::Key_Delete);
+            typeText(text);
+        }
+    };
+    for (const auto& c : cases) {
+        const int32_t key = freshMedium(*window, l);
+        const std::vector<SqlRow> before = stored(key);
+        edit(*window, key, [&](Tfrm_medium& e) {
+            QWidget* field = c.field(e);
+            SCOPED_TRACE(field->objectName().toStdString() + " " + c.refused.left(20).toStdString());
+            retype(*e.edt_name, QStringLiteral("Anders"));
+            enter(e, field, c.refused);
+            EXPECT_TRUE(facade->boxes.empty()) << "nothing is said while typing";
+            clickButton(*e.btn_ok);
+            EXPECT_EQ(boxTexts(), QStringList{"error:" + c.message});
+            EXPECT_TRUE(e.isVisible());
+            EXPECT_EQ(focusedControl(), field);
+            if (field != e.dat_datum) {
+                EXPECT_EQ(shownText(field), c.refused);
+            }
+            EXPECT_EQ(e.edt_name->text(), QStringLiteral("Anders"));
+            EXPECT_EQ(stored(key), before) << "nothing is written while the editor is open";
 
-    EXPECT_EQ(boxTexts(), QStringList{"input:Suche einen Eintrag|Suchbegriff|%%"});
-    EXPECT_EQ(rows("SELECT isbn, tage FROM medium WHERE medium_pk = " + std::to_string(key))[0],
-              (SqlRow{std::nullopt, std::nullopt}));
-    EXPECT_EQ(column(*window->strg_main, 1), (QStringList{"Abend", "Zauber"}));
+            enter(e, field, c.mended);
+            clickButton(*e.btn_ok);
+        });
+        EXPECT_EQ(facade->boxes.size(), 1u) << boxTexts().join('\n').toStdString();
+        EXPECT_EQ(scalar("SELECT titel FROM medium"), "Anders");
+        EXPECT_EQ(scalar("SELECT " + c.value + " FROM medium"), c.expected);
+    }
+}
+
+TEST_F(MediumEditorTest, AnEditIsAllOrNothing)
+{
+    const Lookups l = addLookups();
+    exec("CREATE TRIGGER leihe_gesperrt BEFORE UPDATE ON medium FOR EACH ROW "
+         "IF NEW.ausgeliehen = 'Verboten' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'gesperrt'; END IF");
+    exec("CREATE TRIGGER wort_gesperrt BEFORE INSERT ON stichwort FOR EACH ROW "
+         "IF NEW.wort = 'Verboten' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'gesperrt'; END IF");
+    const int32_t key = addFullMedium("Titel", l);
+    auto window = openWindow();
+    const struct {
+        QString borrower;
+        QString keywords;
+        QString failure;
+    } cases[] = {
+        {QStringLiteral("Verboten"), QStringLiteral("Neu"), QStringLiteral(". Ausleihdaten können nicht in DB geschrieben werden")},
+        {QStringLiteral("Max"), QStringLiteral("Neu\nVerboten"),
+         QStringLiteral(". Stichworte können nicht in die Datenbank gelegt werden")},
+    };
+    const std::vector<SqlRow> before = stored(key);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failure.toStdString());
+        facade->boxes.clear();
+        facade->inputAnswers = {QStringLiteral("Ti%")};
+        window->act_suchen->trigger();
+        edit(*window, key, [&](Tfrm_medium& e) {
+            retype(*e.edt_name, QStringLiteral("Anders"));
+            retype(*e.mem_stichwort, c.keywords);
+            clickTab(*e.tab_medium, ausleihPage);
+            retype(*e.edt_auslei, c.borrower);
+            pressKey(Qt::Key_Return);
+        });
+        ASSERT_EQ(facade->boxes.size(), 2u) << boxTexts().join('\n').toStdString();
+        EXPECT_TRUE(facade->boxes[1].text.endsWith(c.failure + globalSuffix)) << facade->boxes[1].text.toStdString();
+        EXPECT_EQ(stored(key), before) << "the medium is as it was";
+    }
+}
+
+TEST_F(MediumEditorTest, ComboBoxesStoreOnlyTheEntryTheUserChose)
+{
+    const Lookups l = addLookups();
+    exec("INSERT INTO kategorie (name) VALUES ('Krimi'), ('Roman')");
+    const int32_t secondRoman = l.kategorie + 2;
+    const int32_t key = addMedium("Titel", l);
+    exec("UPDATE medium SET kategorie_fk = " + std::to_string(secondRoman));
+    auto window = openWindow();
+    const struct {
+        const char* name;
+        std::function<void(Tfrm_medium&)> act;
+        int32_t stored;
+    } cases[] = {
+        {"clicked into and left", [](Tfrm_medium& e) {
+             const int entry = e.cbo_kategorie->currentIndex();
+             clickInto(*e.cbo_kategorie);
+             pressKey(Qt::Key_Tab);
+             EXPECT_EQ(e.cbo_kategorie->currentIndex(), entry) << "leaving chooses no other entry";
+             clickInto(*e.edt_name);
+             typeText(QStringLiteral(" 2"));
+         }, secondRoman},
+        {"name typed in other letter case", [](Tfrm_medium& e) {
+             const int entry = e.cbo_kategorie->currentIndex();
+             retype(*e.cbo_kategorie, QStringLiteral("krimi"));
+             pressKey(Qt::Key_Tab);
+             EXPECT_EQ(e.cbo_kategorie->currentIndex(), entry) << "leaving chooses no entry";
+         }, l.kategorie + 1},
+        {"the same name typed again", [](Tfrm_medium& e) {
+             retype(*e.cbo_kategorie, QStringLiteral("Roman"));
+             retype(*e.edt_name, QStringLiteral("Titel 3"));
+         }, secondRoman},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("UPDATE medium SET kategorie_fk = " + std::to_string(secondRoman));
+        facade->boxes.clear();
+        edit(*window, key, [&](Tfrm_medium& e) {
+            EXPECT_EQ(e.kategorie_pks.at(static_cast<size_t>(e.cbo_kategorie->currentIndex())), secondRoman)
+                << "the stored entry is the selected one";
+            c.act(e);
+            clickButton(*e.btn_ok);
+        });
+        EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
+        EXPECT_EQ(scalar("SELECT kategorie_fk FROM medium"), std::to_string(c.stored));
+    }
+}
+
+TEST_F(MediumEditorTest, ClearingTheKeywordMemoRemovesTheKeywords)
+{
+    const Lookups l = addLookups();
+    auto window = openWindow();
+    const struct {
+        const char* memo;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"", {}},
+        {" \n\t\n", {}},
+        {"See\nK1\nsee \nk1\t", {"K1", "See"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.memo);
+        const int32_t key = freshMedium(*window, l);
+        edit(*window, key, [&](Tfrm_medium& e) {
+            clickInto(*e.mem_stichwort);
+            pasteOver(QString::fromLatin1(c.memo));
+            clickButton(*e.btn_ok);
+        });
+        EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
+        EXPECT_EQ(words(key), c.words);
+    }
 }
 
 TEST_F(MediumEditorTest, CancelWritesNothingAndKeepsTheSearchResult)
@@ -417,15 +687,13 @@ TEST_F(MediumEditorTest, CancelWritesNothingAndKeepsTheSearchResult)
         facade->inputAnswers = {QStringLiteral("Z%")};
         window->act_suchen->trigger();
         selectMedium(*window, key);
-        facade->dialogScripts.push_back(atEditor(
-            [](Tfrm_medium& e) {
-                e.edt_name->setText(QStringLiteral("Geändert"));
-                moveFocus(e.mem_stichwort);
-                e.mem_stichwort->setPlainText(QStringLiteral("Wort"));
-                moveFocus(e.edt_auslei);
-                e.edt_auslei->setText(QStringLiteral("Max"));
-            },
-            QDialog::Rejected));
+        facade->dialogScripts.push_back(atEditor([](Tfrm_medium& e) {
+            retype(*e.edt_name, QStringLiteral("Geändert"));
+            retype(*e.mem_stichwort, QStringLiteral("Wort"));
+            clickTab(*e.tab_medium, ausleihPage);
+            retype(*e.edt_auslei, QStringLiteral("Max"));
+            clickButton(*e.btn_cansle);
+        }));
         command->trigger();
         EXPECT_TRUE(facade->dialogScripts.empty());
         EXPECT_EQ(rows("SELECT titel, ausgeliehen FROM medium ORDER BY medium_pk"),
@@ -540,7 +808,7 @@ TEST_F(MediumEditorTest, AFailedListReadingLeavesTheLaterComboBoxesEmpty)
     EXPECT_EQ(editor.cbo_standort->currentIndex(), -1);
 }
 
-TEST_F(MediumEditorTest, AddButtonsStoreTheEntryReloadTheListAndSelectIt)
+TEST_F(MediumEditorTest, AddButtonsStoreANewNameOnceAndSelectIt)
 {
     addLookups();
     auto window = openWindow();
@@ -548,124 +816,196 @@ TEST_F(MediumEditorTest, AddButtonsStoreTheEntryReloadTheListAndSelectIt)
         QPushButton* Tfrm_medium::*button;
         QComboBox* Tfrm_medium::*combo;
         std::vector<int32_t> Tfrm_medium::*keys;
-        std::string table, key, name;
-        QString existing, notice;
+        std::string table, key, name, foreignKey;
+        QString existing, caption, entryName;
     } cases[] = {
         {&Tfrm_medium::btn_eingabe_ort, &Tfrm_medium::cbo_standort, &Tfrm_medium::standort_pks, "standort",
-         "standort_pk", "ort", "Regal", QStringLiteral("Standort wurde erfolgreich angefügt")},
+         "standort_pk", "ort", "ort_fk", QStringLiteral("Regal"), QStringLiteral("Standort"), QStringLiteral("Standort")},
         {&Tfrm_medium::btn_eingabe_typ, &Tfrm_medium::cbo_typ, &Tfrm_medium::typ_pks, "mediumtyp", "mediumtyp_pk",
-         "typ", "Buch", QStringLiteral("Mediumtyp wurde erfolgreich angefügt")},
+         "typ", "typ_fk", QStringLiteral("Buch"), QStringLiteral("Typ"), QStringLiteral("Mediumtyp")},
         {&Tfrm_medium::btn_eingabe_kat, &Tfrm_medium::cbo_kategorie, &Tfrm_medium::kategorie_pks, "kategorie",
-         "kategorie_pk", "name", "Roman", QStringLiteral("Kategorie wurde erfolgreich angefügt")},
+         "kategorie_pk", "name", "kategorie_fk", QStringLiteral("Roman"), QStringLiteral("Kategorie"),
+         QStringLiteral("Kategorie")},
     };
+    const QString added = QStringLiteral("Äußeres");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
-        Tfrm_medium editor(window.get());
-        QComboBox& combo = *(editor.*c.combo);
-        // Typed texts and what the list holds after each click: the new name twice (the later one
-        // selected; Ä sorts with A, before the existing name), then an empty name, which sorts first.
+        const QString stored = c.entryName + QStringLiteral(" wurde erfolgreich angefügt");
+        const QString present = c.entryName + QStringLiteral(" ist bereits vorhanden und wurde ausgewählt");
+        // What the user types before each click, the box the click shows and the entry selected.
         const struct {
             QString typed;
-            QStringList listed;
-            int selected;
+            QString box;
+            QString selected;
         } clicks[] = {
-            {QStringLiteral("Äußeres"), {QStringLiteral("Äußeres"), c.existing}, 0},
-            {QStringLiteral("Äußeres"), {QStringLiteral("Äußeres"), QStringLiteral("Äußeres"), c.existing}, 1},
-            {QString(), {"", QStringLiteral("Äußeres"), QStringLiteral("Äußeres"), c.existing}, 0},
+            {QString(), "error:Feld „" + c.caption + "“: Bitte zuerst den Namen des neuen Eintrags eingeben", QString()},
+            {QStringLiteral("  ") + added + QStringLiteral(" "), "information:" + stored, added},
+            {added, "information:" + present, added},
+            {c.existing, "information:" + present, c.existing},
+            {added + QStringLiteral(" "), "information:" + present, added},
         };
-        for (const auto& click : clicks) {
-            facade->boxes.clear();
-            combo.setEditText(click.typed);
-            editor.medium_changed = false;
-            (editor.*c.button)->click();
-            EXPECT_EQ(boxTexts(), QStringList{"information:" + c.notice});
-            EXPECT_EQ(items(combo), click.listed);
-            EXPECT_EQ(combo.currentIndex(), click.selected);
-            EXPECT_EQ(combo.currentText(), click.typed);
-            EXPECT_FALSE(editor.medium_changed);
-            // Each item's key is the key of a row of that name.
-            const std::vector<int32_t>& keys = editor.*c.keys;
-            ASSERT_EQ(keys.size(), static_cast<size_t>(combo.count()));
-            for (int i = 0; i < combo.count(); ++i) {
-                const auto name = scalar("SELECT " + c.name + " FROM " + c.table + " WHERE " + c.key + " = "
-                                         + std::to_string(keys[static_cast<size_t>(i)]));
-                EXPECT_EQ(QString::fromLatin1(str(name)), combo.itemText(i)) << i;
+        facade->dialogScripts.push_back(atEditor([&](Tfrm_medium& e) {
+            typeText(QStringLiteral("Neu"));
+            QComboBox& combo = *(e.*c.combo);
+            for (const auto& click : clicks) {
+                SCOPED_TRACE(click.typed.toStdString());
+                facade->boxes.clear();
+                retype(combo, click.typed);
+                clickButton(*(e.*c.button));
+                EXPECT_EQ(boxTexts(), QStringList{click.box});
+                // Ä sorts with A, before the existing name.
+                EXPECT_EQ(items(combo), (click.typed.isEmpty() ? QStringList{c.existing} : QStringList{added, c.existing}));
+                EXPECT_EQ(combo.currentText(), click.selected);
+                if (click.selected.isEmpty()) {
+                    EXPECT_EQ(focusedControl(), &combo);
+                } else {
+                    EXPECT_EQ(combo.itemText(combo.currentIndex()), click.selected);
+                }
+                // Each item's key is the key of a row of that name, and the table holds no row twice.
+                const std::vector<int32_t>& keys = e.*c.keys;
+                ASSERT_EQ(keys.size(), static_cast<size_t>(combo.count()));
+                for (int i = 0; i < combo.count(); ++i) {
+                    const auto name = scalar("SELECT " + c.name + " FROM " + c.table + " WHERE " + c.key + " = "
+                                             + std::to_string(keys[static_cast<size_t>(i)]));
+                    EXPECT_EQ(fromAnsi(str(name)), combo.itemText(i)) << i;
+                }
+                EXPECT_EQ(count(c.table), combo.count());
             }
+            retype(combo, added);
+            clickButton(*e.btn_ok);
+        }));
+        window->act_neu->trigger();
+        EXPECT_EQ(scalar("SELECT " + c.name + " FROM medium JOIN " + c.table + " ON " + c.key + " = " + c.foreignKey),
+                  toAnsi(added));
+        exec("DELETE FROM medium");
+    }
+}
+
+TEST_F(MediumEditorTest, TheLendingFieldsTakeWhatTheUserTypes)
+{
+    const Lookups l = addLookups();
+    auto window = openWindow();
+    const struct {
+        QString date;
+        QString period;
+        QString returnDate;  // shown while typing, without a box
+        QString refusal;     // at OK; none: stored
+        std::string stored;
+    } cases[] = {
+        {QStringLiteral("01.03.2024"), QStringLiteral("30"), QStringLiteral("31.03.2024"), {}, "2024-03-01 00:00:00|30"},
+        {QStringLiteral("1.3.2024"), QStringLiteral("60"), QStringLiteral("30.04.2024"), {}, "2024-03-01 00:00:00|60"},
+        {QStringLiteral("29.02.2024"), QStringLiteral("0"), QStringLiteral("29.02.2024"), {}, "2024-02-29 00:00:00|0"},
+        {QStringLiteral("01.03.2024"), QStringLiteral("-5"), QStringLiteral("25.02.2024"),
+         QStringLiteral("Feld „Ausleihfrist“: Die Ausleihfrist kann nicht negativ sein"), {}},
+        // A text that is no number (yet) leaves the return date as it was.
+        {QStringLiteral("01.03.2024"), QString(), QStringLiteral("15.03.2024"),
+         QStringLiteral("Feld „Ausleihfrist“: '' ist kein gültiger Integerwert. Es werden nur ganze Zahlen erlaubt"), {}},
+        {QStringLiteral("01.03.2024"), QStringLiteral("3 Wochen"), QStringLiteral("04.03.2024"),
+         QStringLiteral("Feld „Ausleihfrist“: '3 Wochen' ist kein gültiger Integerwert. Es werden nur ganze Zahlen "
+                        "erlaubt"),
+         {}},
+        {QStringLiteral("01.01.1900"), QStringLiteral("3"), QStringLiteral("04.01.1900"),
+         QStringLiteral("Feld „Datum“: Datum liegt zu weit in der Vergangenheit"), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.date + QLatin1Char(' ') + c.period).toStdString());
+        const int32_t key = freshMedium(*window, l);
+        const std::vector<SqlRow> before = stored(key);
+        edit(*window, key, [&](Tfrm_medium& e) {
+            EXPECT_EQ(e.dat_datum->minimumDate(), QDate(1900, 1, 1));
+            EXPECT_EQ(e.dat_ende->minimumDate(), QDate(1900, 1, 1));
+            typeLendingDate(e, c.date);
+            pressKey(Qt::Key_Tab);
+            ASSERT_EQ(focusedControl(), e.edt_tage);
+            if (c.period.isEmpty())
+                pressKey(Qt::Key_Delete);
+            typeText(c.period);
+            EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
+            EXPECT_EQ(e.dat_ende->text(), c.returnDate);
+            pressKey(Qt::Key_Return);
+            if (c.refusal.isEmpty())
+                return;
+            EXPECT_EQ(boxTexts(), QStringList{"error:" + c.refusal});
+            EXPECT_EQ(focusedControl(), c.refusal.contains(QStringLiteral("Datum")) ? static_cast<QWidget*>(e.dat_datum) : e.edt_tage);
+            clickButton(*e.btn_cansle);
+        });
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(scalar("SELECT CONCAT_WS('|', datum, tage) FROM medium"), c.stored);
+        } else {
+            EXPECT_EQ(stored(key), before);
         }
-        const std::vector<int32_t>& all = editor.*c.keys;
-        EXPECT_EQ(std::set<int32_t>(all.begin(), all.end()).size(), 4u) << "four distinct rows";
     }
 }
 
 TEST_F(MediumEditorTest, TheLendingTabComputesTheReturnDate)
 {
+    const int32_t key = addFullMedium("Titel", addLookups());
     auto window = openWindow();
-    Tfrm_medium editor(window.get());
-    editor.dat_datum->setDate(QDate(2024, 3, 1));
-    editor.btn_sechs->click();
-    EXPECT_EQ(editor.edt_tage->text(), QStringLiteral("60"));
-    EXPECT_EQ(editor.dat_ende->date(), QDate(2024, 4, 30));
+    edit(*window, key, [](Tfrm_medium& e) {
+        typeLendingDate(e, QStringLiteral("01.03.2024"));
+        clickButton(*e.btn_sechs);
+        EXPECT_EQ(e.edt_tage->text(), QStringLiteral("60"));
+        EXPECT_EQ(e.dat_ende->date(), QDate(2024, 4, 30));
 
-    // A lending date changed by hand computes nothing until the period changes.
-    editor.dat_datum->setDate(QDate(2024, 3, 10));
-    editor.btn_sechs->click();
-    EXPECT_EQ(editor.dat_ende->date(), QDate(2024, 4, 30));
-    editor.btn_drei->click();
-    EXPECT_EQ(editor.dat_ende->date(), QDate(2024, 4, 9));
-    editor.neun->click();
-    EXPECT_EQ(editor.dat_ende->date(), QDate(2024, 6, 8));
-    editor.edt_tage->setText(QStringLiteral("-5"));
-    EXPECT_EQ(editor.dat_ende->date(), QDate(2024, 3, 5));
-    EXPECT_TRUE(facade->boxes.empty());
-
-    for (const QString& text : {QStringLiteral(""), QStringLiteral("abc"), QStringLiteral("12.5"),
-                                QStringLiteral("99999999999")}) {
-        SCOPED_TRACE(text.toStdString());
-        facade->boxes.clear();
-        editor.edt_tage->setText(text);
-        EXPECT_EQ(boxTexts(), QStringList{"error:'" + text + "' ist kein gültiger Integerwert"
-                                          + ". Es werden nur ganze Zahlen erlaubt"});
-        EXPECT_EQ(editor.edt_tage->text(), text);
-        EXPECT_EQ(editor.dat_ende->date(), QDate(2024, 3, 5));
-    }
-    EXPECT_FALSE(editor.medium_changed || editor.stichwort_changed || editor.leihe_changed);
+        // A lending date changed by hand computes nothing until the period changes.
+        typeLendingDate(e, QStringLiteral("10.03.2024"));
+        clickButton(*e.btn_sechs);
+        EXPECT_EQ(e.dat_ende->date(), QDate(2024, 4, 30));
+        clickButton(*e.btn_drei);
+        EXPECT_EQ(e.dat_ende->date(), QDate(2024, 4, 9));
+        clickButton(*e.neun);
+        EXPECT_EQ(e.dat_ende->date(), QDate(2024, 6, 8));
+        clickButton(*e.btn_cansle);
+    });
+    EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
 }
 
 TEST_F(MediumEditorTest, TodaySetsTheLendingDateAndComputesFromIt)
 {
+    const int32_t key = addFullMedium("Titel", addLookups());
     auto window = openWindow();
-    Tfrm_medium editor(window.get());
-    editor.edt_tage->setText(QStringLiteral("10"));
-    editor.btn_heute->click();
-    EXPECT_EQ(editor.dat_datum->date(), QDate::currentDate());
-    EXPECT_EQ(editor.dat_ende->date(), QDate::currentDate().addDays(10));
+    edit(*window, key, [&](Tfrm_medium& e) {
+        clickTab(*e.tab_medium, ausleihPage);
+        retype(*e.edt_tage, QStringLiteral("10"));
+        clickButton(*e.btn_heute);
+        EXPECT_EQ(e.dat_datum->date(), QDate::currentDate());
+        EXPECT_EQ(e.dat_ende->date(), QDate::currentDate().addDays(10));
 
-    editor.edt_tage->setText(QStringLiteral("10x"));
-    facade->boxes.clear();
-    editor.dat_datum->setDate(QDate(2024, 3, 1));
-    editor.btn_heute->click();
-    EXPECT_EQ(editor.dat_datum->date(), QDate::currentDate());
-    EXPECT_EQ(editor.dat_ende->date(), QDate::currentDate().addDays(10));
-    EXPECT_EQ(boxTexts(), QStringList{"error:'10x' ist kein gültiger Integerwert" + globalSuffix});
+        retype(*e.edt_tage, QStringLiteral("10x"));
+        typeLendingDate(e, QStringLiteral("01.03.2024"));
+        EXPECT_TRUE(facade->boxes.empty());
+        clickButton(*e.btn_heute);
+        EXPECT_EQ(e.dat_datum->date(), QDate::currentDate());
+        EXPECT_EQ(e.dat_ende->date(), QDate::currentDate().addDays(10));
+        EXPECT_EQ(boxTexts(), QStringList{"error:'10x' ist kein gültiger Integerwert" + globalSuffix});
+        clickButton(*e.btn_cansle);
+    });
 }
 
 TEST_F(MediumEditorTest, PeriodButtonsWorkForANewMediumToo)
 {
     addLookups();
     auto window = openWindow();
-    Tfrm_medium editor(window.get());
-    editor.prepareNew();
-    editor.dat_datum->setDate(QDate(2024, 3, 1));
-    editor.btn_drei->click();
-    EXPECT_EQ(editor.edt_tage->text(), QStringLiteral("30"));
-    EXPECT_EQ(editor.dat_ende->date(), QDate(2024, 3, 31));
+    facade->dialogScripts.push_back(atEditor([](Tfrm_medium& e) {
+        clickTab(*e.tab_medium, ausleihPage);
+        clickButton(*e.btn_drei);
+        EXPECT_EQ(e.edt_tage->text(), QStringLiteral("30"));
+        EXPECT_EQ(e.dat_ende->date(), QDate::currentDate().addDays(30));
+        clickButton(*e.btn_cansle);
+    }));
+    window->act_neu->trigger();
+    EXPECT_EQ(count("medium"), 0);
 }
 
 TEST_F(MediumEditorTest, TheReceiptOfANewMediumAsksToStoreItFirst)
 {
     addLookups();
     auto window = openWindow();
-    facade->dialogScripts.push_back(atEditor([](Tfrm_medium& e) { e.btn_quitung->click(); }, QDialog::Rejected));
+    facade->dialogScripts.push_back(atEditor([](Tfrm_medium& e) {
+        clickTab(*e.tab_medium, ausleihPage);
+        clickButton(*e.btn_quitung);
+        clickButton(*e.btn_cansle);
+    }));
     window->act_neu->trigger();
     EXPECT_EQ(boxTexts(), QStringList{"error:Daten müssen zuerst gespeichert werden" + globalSuffix});
     EXPECT_EQ(count("medium"), 0);
@@ -679,16 +1019,16 @@ TEST_F(MediumEditorTest, TheReceiptStoresTheLendingAtOnceAndPrintsIt)
     QTemporaryDir out;
     printer->pdfPath = out.filePath(QStringLiteral("quitung.pdf"));
     auto window = openWindow();
-    selectMedium(*window, key);
-    facade->dialogScripts.push_back(atEditor(
-        [](Tfrm_medium& e) {
-            e.edt_auslei->setText(QStringLiteral("Erika Müller"));
-            e.dat_datum->setDate(QDate(2024, 3, 1));
-            e.edt_tage->setText(QStringLiteral("30"));
-            e.btn_quitung->click();
-        },
-        QDialog::Rejected));
-    window->act_offen->trigger();
+    edit(*window, key, [](Tfrm_medium& e) {
+        clickTab(*e.tab_medium, ausleihPage);
+        retype(*e.edt_auslei, QStringLiteral("Erika Müller"));
+        pressKey(Qt::Key_Tab);
+        typeText(QStringLiteral("01.03.2024"));
+        pressKey(Qt::Key_Tab);
+        typeText(QStringLiteral("30"));
+        clickButton(*e.btn_quitung);
+        clickButton(*e.btn_cansle);
+    });
 
     EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
     EXPECT_EQ(rows("SELECT ausgeliehen, datum, tage FROM medium")[0],
@@ -697,18 +1037,50 @@ TEST_F(MediumEditorTest, TheReceiptStoresTheLendingAtOnceAndPrintsIt)
     const QString text = pdfText(printer->pdfPath);
     EXPECT_TRUE(text.contains(QStringLiteral("Erika Müller"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("31.03.2024"))) << text.toStdString();
+}
 
-    // A period that is no whole number is stored as 0 days.
-    printer->pdfPath.clear();
-    facade->dialogScripts.push_back(atEditor(
-        [](Tfrm_medium& e) {
-            e.edt_tage->setText(QStringLiteral("viel"));
-            e.btn_quitung->click();
-        },
-        QDialog::Rejected));
-    window->act_offen->trigger();
-    EXPECT_EQ(scalar("SELECT tage FROM medium"), "0");
-    EXPECT_EQ(printer->printDialogs, 2);
+TEST_F(MediumEditorTest, TheReceiptStoresAndPrintsOnlyWhatOkWouldTake)
+{
+    const int32_t key = addFullMedium("Titel", addLookups());
+    auto window = openWindow();
+    const std::vector<SqlRow> before = stored(key);
+    const struct {
+        EditorControl field;
+        QString typed;
+        QString message;
+    } cases[] = {
+        {fieldOf(&Tfrm_medium::edt_auslei), QString(151, QLatin1Char('b')),
+         QStringLiteral("Feld „Ausgeliehen an“: Text zum Auslei darf nicht länger als 150 Zeichen sein")},
+        {fieldOf(&Tfrm_medium::edt_auslei), QStringLiteral("Ωmega"),
+         QStringLiteral("Feld „Ausgeliehen an“: Das Zeichen „Ω“ (U+03A9) kann nicht als Text im Zeichensatz "
+                        "Windows-1252 gespeichert werden.")},
+        {fieldOf(&Tfrm_medium::edt_tage), QStringLiteral("-1"),
+         QStringLiteral("Feld „Ausleihfrist“: Die Ausleihfrist kann nicht negativ sein")},
+        {fieldOf(&Tfrm_medium::edt_tage), QStringLiteral("viel"),
+         QStringLiteral("Feld „Ausleihfrist“: 'viel' ist kein gültiger Integerwert. Es werden nur ganze Zahlen erlaubt")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        facade->boxes.clear();
+        edit(*window, key, [&](Tfrm_medium& e) {
+            clickTab(*e.tab_medium, ausleihPage);
+            retype(*c.field(e), c.typed);
+            clickButton(*e.btn_quitung);
+            EXPECT_EQ(boxTexts(), QStringList{"error:" + c.message});
+            EXPECT_EQ(focusedControl(), c.field(e));
+            clickButton(*e.btn_cansle);
+        });
+        EXPECT_EQ(stored(key), before);
+    }
+    facade->boxes.clear();
+    edit(*window, key, [](Tfrm_medium& e) {
+        typeLendingDate(e, QStringLiteral("01.01.1900"));
+        clickButton(*e.btn_quitung);
+        clickButton(*e.btn_cansle);
+    });
+    EXPECT_EQ(boxTexts(), QStringList{"error:Feld „Datum“: Datum liegt zu weit in der Vergangenheit"});
+    EXPECT_EQ(stored(key), before);
+    EXPECT_EQ(printer->printDialogs, 0);
 }
 
 TEST_F(MediumEditorTest, HelpAsksForTheKeywordOrTheNearestContext)
@@ -723,7 +1095,8 @@ TEST_F(MediumEditorTest, HelpAsksForTheKeywordOrTheNearestContext)
     };
     for (const auto& [control, topic] : cases)
         EXPECT_EQ(helpTopicFor(control), QString::fromUtf8(topic)) << control->objectName().toStdString();
-    editor.btn_help->click();
+    editor.show();
+    clickButton(*editor.btn_help);
     EXPECT_EQ(facade->helpTopics, QStringList{"104"});
 }
 
@@ -734,25 +1107,21 @@ TEST_F(MediumEditorTest, TheTabKeyFollowsTheLaidOutOrder)
     editor.show();
     editor.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
-    auto walk = [&](QWidget* start, int steps) {
-        moveFocus(start);
-        QStringList names{start->objectName()};
+    auto walk = [&](Page page, QWidget* start, int steps) {
+        clickTab(*editor.tab_medium, page);
+        clickInto(*start);
+        QStringList names{focusedControl()->objectName()};
         for (int i = 0; i < steps; ++i) {
-            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-            QApplication::sendEvent(QApplication::focusWidget(), &tab);
-            QWidget* w = QApplication::focusWidget();
-            // The inner parts of a control (a combo box's or date picker's edit) count as the control.
-            while (w != nullptr && (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_"))))
-                w = w->parentWidget();
-            names << (w ? w->objectName() : QString());
+            pressKey(Qt::Key_Tab);
+            names << focusedControl()->objectName();
         }
         return names;
     };
-    EXPECT_EQ(walk(editor.edt_pk, 14),
+    EXPECT_EQ(walk(mediumPage, editor.edt_pk, 14),
               (QStringList{"edt_pk", "edt_name", "edt_autor", "edt_jahr", "mem_stichwort", "cbo_standort",
                            "btn_eingabe_ort", "cbo_typ", "cbo_kategorie", "btn_eingabe_typ", "btn_eingabe_kat",
                            "edt_isbn", "btn_ok", "btn_cansle", "btn_help"}));
-    EXPECT_EQ(walk(editor.edt_auslei, 9),
+    EXPECT_EQ(walk(ausleihPage, editor.edt_auslei, 9),
               (QStringList{"edt_auslei", "dat_datum", "edt_tage", "dat_ende", "btn_quitung", "btn_heute", "btn_drei",
                            "btn_sechs", "neun", "btn_ok"}));
 }

@@ -1,8 +1,11 @@
 #include "ui/Icons.h"
+#include "ui/HintHook.h"
 #include "ui/Ribbon.h"
 
 #include <QAction>
 #include <QKeySequence>
+#include <QLabel>
+#include <QPointer>
 #include <QMenu>
 #include <QApplication>
 #include <QSignalSpy>
@@ -50,10 +53,10 @@ const std::vector<GroupRow> groupRows = {
       {"&Kategorie...", "Kategorie|Kategorieen verwalten", 5, "&Kategorie..."},
       {"&Standort...", "Standorte|Standorte verwalten", 6, "&Standort..."}}},
     {1, "Datenbank", "grp_bank", 110,
-     {{"Stichwortsuche", "Stichwortsuche|Stichworte durchsuchen", 15, "&Stichwortsuche"},
+     {{"Stichwortsuche", "Stichwortsuche|Stichworte durchsuchen", 15, "Stich&wortsuche"},
       {"&Datenbank", "Datenbank|Datenbank verwalten", 9, "&Datenbank"}}},
     {1, "Drucken", "rib_print", 102,
-     {{"Drucken", "Drucken|Inventar Drucken", 16, "&Drucken"},
+     {{"Drucken", "Drucken|Inventar Drucken", 16, "D&rucken"},
       {"PDF-Inventar", "Drucke PDF|Drucke ein PDF-Inventar", 17, "&PDF-Inventar"}}},
     {2, "Hilfe", "grp_help", 69,
      {{"&Hilfe", "Hilfe|Hilfe zum Programm", 4, "&Hilfe"},
@@ -142,7 +145,7 @@ TEST_F(RibbonTest, TabsGroupsAndItemsFollowTheTable)
             EXPECT_EQ(items[i]->text(), QString::fromUtf8(item.shown));
             EXPECT_EQ(action->text(), QString::fromUtf8(item.caption));
             EXPECT_EQ(items[i]->toolTip(), shortHint(QString::fromUtf8(item.hint)));
-            EXPECT_EQ(action->statusTip(), longHint(QString::fromUtf8(item.hint)));
+            EXPECT_EQ(HintHook::hintFor(items[i]), longHint(QString::fromUtf8(item.hint)));
             EXPECT_EQ(items[i]->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
             EXPECT_EQ(items[i]->iconSize(), QSize(32, 32));
             EXPECT_FALSE(items[i]->icon().isNull());
@@ -225,23 +228,78 @@ TEST_F(RibbonTest, ApplicationButtonCaptionIconAndMenu)
     EXPECT_EQ(button->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F));
 }
 
-TEST_F(RibbonTest, AltFOpensTheApplicationMenu)
+TEST_F(RibbonTest, AltThenFOpensTheApplicationMenu)
 {
     ribbon->show();
     ribbon->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(ribbon.get()));
-    QWidget* opened = nullptr;
-    // The menu runs its own event loop; the timer looks at it from inside and closes it.
-    QTimer::singleShot(0, ribbon.get(), [&opened] {
-        opened = QApplication::activePopupWidget();
-        if (opened)
-            opened->close();
-    });
+    using Keys = std::vector<std::pair<Qt::Key, bool>>;  // key, pressed (true) or released
+    struct Case {
+        const char* what;
+        Keys keys;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"Alt, then F", {{Qt::Key_Alt, true}, {Qt::Key_Alt, false}, {Qt::Key_F, true}, {Qt::Key_F, false}}, true},
+        {"Alt held with F", {{Qt::Key_Alt, true}, {Qt::Key_F, true}, {Qt::Key_F, false}, {Qt::Key_Alt, false}}, true},
+        {"Alt, Escape, F",
+         {{Qt::Key_Alt, true}, {Qt::Key_Alt, false}, {Qt::Key_Escape, true}, {Qt::Key_F, true}}, false},
+        {"Alt twice, F",
+         {{Qt::Key_Alt, true}, {Qt::Key_Alt, false}, {Qt::Key_Alt, true}, {Qt::Key_Alt, false}, {Qt::Key_F, true}},
+         false},
+        {"Alt with D, F",
+         {{Qt::Key_Alt, true}, {Qt::Key_D, true}, {Qt::Key_D, false}, {Qt::Key_Alt, false}, {Qt::Key_F, true}}, false},
+        {"F alone", {{Qt::Key_F, true}, {Qt::Key_F, false}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The menu runs its own event loop; the timer looks at it from inside and closes it.
+        QPointer<QWidget> opened;
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&opened] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                opened = popup;
+                popup->close();
+            }
+        });
+        watch.start();
+        Qt::KeyboardModifiers held;
+        for (const auto& [key, pressed] : c.keys) {
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : ribbon.get();
+            if (key == Qt::Key_Alt && !pressed)
+                held &= ~Qt::AltModifier;
+            if (pressed)
+                QTest::keyPress(target, key, held);
+            else
+                QTest::keyRelease(target, key, held);
+            if (key == Qt::Key_Alt && pressed)
+                held |= Qt::AltModifier;
+        }
+        QTest::qWait(300);
+        EXPECT_EQ(opened.data(), c.opens ? ribbon->applicationMenu() : nullptr);
+    }
+}
 
-    QTest::keyClick(ribbon.get(), Qt::Key_F, Qt::AltModifier);
-    QCoreApplication::processEvents();
-
-    EXPECT_EQ(opened, ribbon->applicationMenu());
+TEST_F(RibbonTest, AltAloneShowsTheKeyTipBesideTheApplicationButton)
+{
+    ribbon->show();
+    ribbon->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ribbon.get()));
+    auto shownTips = [this] {
+        QStringList tips;
+        for (QLabel* label : ribbon->findChildren<QLabel*>()) {
+            if (label->isVisible() && label->text() == QStringLiteral("F"))
+                tips << label->text();
+        }
+        return tips;
+    };
+    EXPECT_TRUE(shownTips().isEmpty());
+    QTest::keyPress(ribbon.get(), Qt::Key_Alt);
+    QTest::keyRelease(ribbon.get(), Qt::Key_Alt);
+    EXPECT_EQ(shownTips(), QStringList{"F"});
+    QTest::mouseClick(ribbon->helpButton(), Qt::LeftButton);
+    EXPECT_TRUE(shownTips().isEmpty()) << "a click ends it";
 }
 
 TEST_F(RibbonTest, HelpButtonAndHint)

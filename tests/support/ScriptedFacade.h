@@ -31,7 +31,8 @@ public:
     std::deque<std::function<int(QDialog&)>> dialogScripts;
     std::deque<std::optional<QString>> printFiles;  // the printer prints to this file; nullopt: Cancel
     std::deque<std::optional<QString>> pdfTitleAnswers;
-    std::deque<std::optional<QString>> saveAnswers;
+    std::deque<std::optional<QString>> saveAnswers;  // the name as typed, relative to the folder or whole
+    QStringList saveFolders;                          // where each save dialog opened
 
     // Every progress window asked for: what it was told and how often the run asked it.
     struct ProgressRecord {
@@ -82,8 +83,9 @@ public:
     {
         return take(pdfTitleAnswers, std::optional<QString>());
     }
-    std::optional<QString> saveFileName(QWidget*, const QString&, const QString&) override
+    std::optional<QString> saveFileName(QWidget*, const QString&, const QString& folder, const QString&) override
     {
+        saveFolders << folder;
         return take(saveAnswers, std::optional<QString>());
     }
     std::unique_ptr<Progress> progress(QWidget* parent, const QString& label) override

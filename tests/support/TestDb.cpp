@@ -35,6 +35,7 @@ const TestServer& TestServer::get()
     static const TestServer server = [] {
         const QString dir = qEnvironmentVariable("ARCHIVINA_TEST_DB_DIR");
         TestServer s;
+        s.folder = dir.toStdString();
         s.port = static_cast<unsigned>(std::stoul(readLine(dir + QStringLiteral("/port"))));
         s.password = readLine(dir + QStringLiteral("/password"));
         return s;

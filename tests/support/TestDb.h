@@ -13,6 +13,7 @@
 
 // Where the private test server listens, as the CTest fixture wrote it down.
 struct TestServer {
+    std::string folder;
     std::string host = "127.0.0.1";
     unsigned port = 0;
     std::string user = "root";

@@ -1,15 +1,41 @@
 #include "ui/Icons.h"
 
 #include <QApplication>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
-// Every test binary runs with a Qt application object, as the program does, and never needs a
-// screen: also when CMake lists its tests at build time.
+#include <cstdio>
+
+namespace {
+
+// Tests that need a window manager run on the desktop of the CTest fixture, which names its
+// display in a file; the others need no screen, also when CMake lists them at build time.
+bool chooseScreen()
+{
+    const QString desktop = qEnvironmentVariable("ARCHIVINA_TEST_DESKTOP_DIR");
+    if (desktop.isEmpty()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        return true;
+    }
+    QFile display(desktop + QStringLiteral("/display"));
+    if (!display.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "test desktop not running: no %s\n", qPrintable(display.fileName()));
+        return false;
+    }
+    qputenv("DISPLAY", display.readLine().trimmed());
+    qputenv("XAUTHORITY", (desktop + QStringLiteral("/Xauthority")).toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    return true;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!chooseScreen())
+        return 1;
     QApplication app(argc, argv);
     useIconTheme();
     ::testing::InitGoogleTest(&argc, argv);

@@ -197,17 +197,20 @@ TEST_F(SettingsFile, CharacterOutsideWindows1252IsRefused)
 
 TEST_F(SettingsFile, FolderIsTheUsersDataFolderUnchanged)
 {
-    // A backslash is an ordinary character in a Linux path and stays single.
-    const QString data = path(QStringLiteral("Daten\\Ordner"));
-    const QByteArray saved = qgetenv("XDG_DATA_HOME");
-    const bool hadValue = qEnvironmentVariableIsSet("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", data.toLocal8Bit());
-    const AnsiString folderText = settingsFolder();
-    const AnsiString filePath = settingsFilePath();
-    if (hadValue)
-        qputenv("XDG_DATA_HOME", saved);
-    else
-        qunsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(fromAnsi(folderText), data);
-    EXPECT_EQ(fromAnsi(filePath), data + QStringLiteral("/multimedia.dbs"));
+    // A backslash is an ordinary character in a Linux path and stays single; a name outside
+    // Windows-1252 is a name like any other.
+    for (const QString& name : {QStringLiteral("Daten\\Ordner"), QStringLiteral("Дмитрий/Daten")}) {
+        const QString data = path(name);
+        const QByteArray saved = qgetenv("XDG_DATA_HOME");
+        const bool hadValue = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", data.toUtf8());
+        const QString folderText = settingsFolder();
+        const QString filePath = settingsFilePath();
+        if (hadValue)
+            qputenv("XDG_DATA_HOME", saved);
+        else
+            qunsetenv("XDG_DATA_HOME");
+        EXPECT_EQ(folderText, data);
+        EXPECT_EQ(filePath, data + QStringLiteral("/multimedia.dbs"));
+    }
 }

@@ -1,0 +1,200 @@
+#include "MediumInput.h"
+
+#include "Medium_frm.h"
+#include "sys/DateTime.h"
+#include "sys/IntegerText.h"
+#include "ui/MemoLines.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <functional>
+#include <set>
+
+namespace {
+
+// Column sizes of the schema that the record does not check itself.
+constexpr size_t isbnLimit = 50;
+constexpr size_t keywordLimit = 50;
+constexpr size_t descriptionLimit = 65535;
+
+void checkSize(const AnsiString& text, size_t limit, const QString& message)
+{
+    if (text.size() > limit)
+        throw Exception(message);
+}
+
+AnsiString text(const QLineEdit& edit)
+{
+    return toAnsi(edit.text());
+}
+
+// Trailing blanks and control characters off.
+AnsiString trimRight(AnsiString text)
+{
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
+        text.pop_back();
+    return text;
+}
+
+AnsiStringList description(const Tfrm_medium& editor, bool trimmed)
+{
+    AnsiStringList lines;
+    onField(editor.mem_beschrieb, [&] {
+        lines = toAnsi(memoLines(*editor.mem_beschrieb));
+        if (trimmed) {
+            for (AnsiString& line : lines)
+                line = trimRight(line);
+        }
+        checkSize(descriptionText(lines), descriptionLimit,
+                  QStringLiteral("Die Beschreibung ist zu lang. Es sind maximal %1 Zeichen möglich").arg(descriptionLimit));
+    });
+    return lines;
+}
+
+// The entry a combo box shows: the selected one while it shows its own name, otherwise the one
+// whose name was typed (letter case counts only where two names differ in nothing else).
+int shownEntry(const QComboBox& combo)
+{
+    const QString typed = combo.currentText();
+    const int selected = combo.currentIndex();
+    if (selected >= 0 && combo.itemText(selected) == typed)
+        return selected;
+    const int exact = combo.findText(typed, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    return exact >= 0 ? exact : combo.findText(typed, Qt::MatchFixedString);
+}
+
+// The key of the entry the combo box shows; a typed name that is no entry is refused, since the
+// entries are the lookup list and only the add button extends it.
+int32_t chosenKey(const QComboBox& combo, const std::vector<int32_t>& keys)
+{
+    const int entry = shownEntry(combo);
+    if (entry >= 0 && static_cast<size_t>(entry) < keys.size())
+        return keys[static_cast<size_t>(entry)];
+    if (combo.currentText().trimmed().isEmpty())
+        throw Exception(QStringLiteral("Bitte einen Eintrag aus der Liste auswählen"));
+    throw Exception(QStringLiteral("„%1“ steht nicht in der Liste. Einen neuen Eintrag legt die Schaltfläche "
+                                   "neben der Liste an")
+                        .arg(combo.currentText()));
+}
+
+void readTexts(const Tfrm_medium& e, MediumRecord& medium)
+{
+    onField(e.edt_name, [&] { medium.setTitel(text(*e.edt_name)); });
+    onField(e.edt_autor, [&] { medium.setAutor(text(*e.edt_autor)); });
+    onField(e.edt_jahr, [&] { medium.setJahr(text(*e.edt_jahr)); });
+    onField(e.edt_isbn, [&] {
+        const AnsiString isbn = text(*e.edt_isbn);
+        checkSize(isbn, isbnLimit, QStringLiteral("Es sind maximal %1 Zeichen möglich").arg(isbnLimit));
+        medium.setIsbn(isbn);
+    });
+}
+
+void readKey(QComboBox* combo, const std::vector<int32_t>& keys, void (MediumRecord::*set)(int32_t),
+             MediumRecord& medium)
+{
+    onField(combo, [&] { (medium.*set)(chosenKey(*combo, keys)); });
+}
+
+// A combo box the user left alone keeps the key read from the database.
+void readChangedKey(const Tfrm_medium& e, QComboBox* combo, const std::vector<int32_t>& keys,
+                    void (MediumRecord::*set)(int32_t), MediumRecord& medium)
+{
+    if (e.isChanged(combo))
+        readKey(combo, keys, set, medium);
+}
+
+} // namespace
+
+void onField(QWidget* field, const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const FieldRefusal&) {
+        throw;
+    } catch (const Exception& e) {
+        throw FieldRefusal(field, e.message());
+    }
+}
+
+MediumRecord newMedium(const Tfrm_medium& e)
+{
+    MediumRecord medium;
+    readTexts(e, medium);
+    medium.setBeschreibung(description(e, false));
+    readKey(e.cbo_typ, e.typ_pks, &MediumRecord::setTypKey, medium);
+    readKey(e.cbo_kategorie, e.kategorie_pks, &MediumRecord::setKategorieKey, medium);
+    readKey(e.cbo_standort, e.standort_pks, &MediumRecord::setOrtKey, medium);
+    medium.setStichworte(keywords(e));
+    return medium;
+}
+
+void changeMedium(const Tfrm_medium& e, MediumRecord& medium)
+{
+    if (e.medium_changed) {
+        readTexts(e, medium);
+        readChangedKey(e, e.cbo_standort, e.standort_pks, &MediumRecord::setOrtKey, medium);
+        medium.setBeschreibung(description(e, true));
+        if (e.isChanged(e.edt_tage))
+            medium.setTage(lendingPeriod(e));
+        readChangedKey(e, e.cbo_typ, e.typ_pks, &MediumRecord::setTypKey, medium);
+        readChangedKey(e, e.cbo_kategorie, e.kategorie_pks, &MediumRecord::setKategorieKey, medium);
+    }
+    if (e.leihe_changed)
+        readLending(e, medium);
+}
+
+void readLending(const Tfrm_medium& e, MediumRecord& medium)
+{
+    onField(e.edt_auslei, [&] { medium.setAusgeliehen(text(*e.edt_auslei)); });
+    onField(e.dat_datum, [&] { medium.setDatum(DateTime::fromDate(e.dat_datum->date())); });
+}
+
+int32_t lendingPeriod(const Tfrm_medium& e)
+{
+    int32_t days = 0;
+    onField(e.edt_tage, [&] {
+        try {
+            days = parseInteger(e.edt_tage->text());
+        } catch (const EConvertError& failure) {
+            throw Exception(failure.message() + QStringLiteral(". Es werden nur ganze Zahlen erlaubt"));
+        }
+        if (days < 0)
+            throw Exception(QStringLiteral("Die Ausleihfrist kann nicht negativ sein"));
+    });
+    return days;
+}
+
+AnsiStringList keywords(const Tfrm_medium& e)
+{
+    AnsiStringList words;
+    std::set<QString> seen;
+    for (const QString& line : memoLines(*e.mem_stichwort)) {
+        if (line.trimmed().isEmpty())
+            continue;
+        onField(e.mem_stichwort, [&] {
+            AnsiString word = toAnsi(line);
+            checkSize(word, keywordLimit,
+                      QStringLiteral("Das Stichwort „%1“ ist zu lang. Es sind maximal %2 Zeichen möglich")
+                          .arg(line)
+                          .arg(keywordLimit));
+            if (seen.insert(fromAnsi(trimRight(word)).toCaseFolded()).second)
+                words.push_back(std::move(word));
+        });
+    }
+    return words;
+}
+
+void checkInput(const Tfrm_medium& e)
+{
+    if (e.isNew()) {
+        newMedium(e);
+        return;
+    }
+    MediumRecord medium;
+    changeMedium(e, medium);
+    if (e.stichwort_changed)
+        keywords(e);
+}

@@ -1,0 +1,213 @@
+#include "ServerControl.h"
+#include "TestDb.h"
+
+#include "db/Transaction.h"
+#include "sys/Exception.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+const QString noFailure = QStringLiteral("<no failure>");
+
+QString timedOut(unsigned seconds)
+{
+    return QStringLiteral("Der Datenbankserver hat %1 Sekunden lang nicht geantwortet; die Verbindung wurde getrennt")
+        .arg(seconds);
+}
+
+} // namespace
+
+// Each test may stop, restart or freeze the server it has to itself; before and after each
+// test the server runs and answers, and the program waits for it as long as it usually does.
+class OutageTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        ServerControl::restore();
+        DbTest::SetUp();
+    }
+    void TearDown() override
+    {
+        ServerControl::restore();
+        connection().setIoTimeout(Connection::defaultIoTimeoutSeconds);
+        DbTest::TearDown();
+    }
+
+    Connection& connection() { return *dat_medium->myc_medium; }
+    void restart()
+    {
+        ServerControl::down();
+        ServerControl::up();
+    }
+    // The media types answer only after the server has slept a while, time enough to freeze it.
+    void slowTypes()
+    {
+        exec("INSERT INTO mediumtyp (typ) VALUES ('langsam')");
+        exec("RENAME TABLE mediumtyp TO mediumtyp_daten");
+        exec("CREATE VIEW mediumtyp AS SELECT mediumtyp_pk, typ FROM mediumtyp_daten WHERE SLEEP(2) = 0");
+    }
+    void quickTypes()
+    {
+        exec("DROP VIEW mediumtyp");
+        exec("RENAME TABLE mediumtyp_daten TO mediumtyp");
+    }
+};
+
+TEST_F(OutageTest, TheFirstCallAfterARestartWorks)
+{
+    exec("INSERT INTO mediumtyp (typ) VALUES ('Buch')");
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"a read", [&] {
+             std::vector<int32_t> keys;
+             EXPECT_EQ(daten.get_typ(keys), (AnsiStringList{"Buch"}));
+         }},
+        {"a write", [&] { daten.kategorie_in("neu"); }},
+        {"a table", [&] {
+             daten.typ_open();
+             EXPECT_EQ(dat_medium->myt_typ->rowCount(), 1);
+             daten.typ_close();
+         }},
+        {"a schema change", [&] { connectProgram(schema); }},
+    };
+    for (const Case& c : cases) {
+        daten.db_start();
+        restart();
+        EXPECT_EQ(failureOf(c.call), noFailure) << c.what;
+    }
+    EXPECT_EQ(count("kategorie"), 1);
+}
+
+TEST_F(OutageTest, WhileTheServerIsDownCallsFailAndTheFirstAfterItsReturnWorks)
+{
+    daten.db_start();
+    ServerControl::down();
+    std::vector<int32_t> keys;
+    for (int i = 0; i < 2; ++i) {
+        const QString message = failureOf([&] { daten.get_typ(keys); });
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Can't connect"))) << message.toStdString();
+        EXPECT_TRUE(message.endsWith(QStringLiteral(". Type Daten können nicht gelesen werden"))) << message.toStdString();
+        EXPECT_FALSE(connection().connected());
+    }
+    ServerControl::up();
+    EXPECT_EQ(daten.get_typ(keys), (AnsiStringList{""}));
+}
+
+TEST_F(OutageTest, InsideATransactionALostLinkIsNeverReplaced)
+{
+    const QString lost =
+        QStringLiteral("Die Verbindung zur Datenbank ist während einer Änderung abgebrochen; die Änderung wurde nicht gespeichert");
+    {
+        Transaction transaction(connection());
+        daten.kategorie_in("vorher");
+        restart();
+        EXPECT_EQ(failureOf([&] { daten.kategorie_in("nachher"); }),
+                  lost + QStringLiteral(". Neue Kategorie kann nicht in die DB geschrieben werden"));
+        EXPECT_FALSE(connection().connected());
+        EXPECT_EQ(failureOf([&] { transaction.commit(); }), lost);
+        EXPECT_FALSE(connection().connected());
+    }
+    daten.kategorie_in("danach");
+    EXPECT_EQ(rows("SELECT name FROM kategorie"), (std::vector<SqlRow>{{"danach"}}));
+}
+
+TEST_F(OutageTest, AServerFrozenDuringACallEndsItAfterTheTimeout)
+{
+    slowTypes();
+    connection().setIoTimeout(3);
+    daten.db_start();
+    // Frozen as soon as the server works on the read.
+    std::thread freezer([&] {
+        for (int i = 0; i < 500; ++i) {
+            if (*scalar("SELECT COUNT(*) FROM INFORMATION_SCHEMA.PROCESSLIST"
+                        " WHERE INFO LIKE '%mediumtyp%' AND ID <> CONNECTION_ID()") != "0")
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ServerControl::freeze();
+    });
+    std::vector<int32_t> keys;
+    const QString message = failureOf([&] { daten.get_typ(keys); });
+    freezer.join();
+    ServerControl::thaw();
+    EXPECT_EQ(message, timedOut(3) + QStringLiteral(". Type Daten können nicht gelesen werden"));
+    EXPECT_FALSE(connection().connected());
+    quickTypes();
+    EXPECT_EQ(daten.get_typ(keys), (AnsiStringList{"langsam"}));
+}
+
+TEST_F(OutageTest, AWriteCutOffByAFrozenServerIsNotSentAgain)
+{
+    connection().setIoTimeout(2);
+    daten.db_start();
+    ServerControl::freeze();
+    const QString message = failureOf([&] { daten.kategorie_in("einmal"); });
+    ServerControl::thaw();
+    EXPECT_EQ(message, timedOut(2) + QStringLiteral(". Neue Kategorie kann nicht in die DB geschrieben werden"));
+    EXPECT_FALSE(connection().connected());
+    daten.kategorie_in("danach");
+    // The server may still run the write it received before it froze, but only once.
+    EXPECT_LE(std::stoi(*scalar("SELECT COUNT(*) FROM kategorie WHERE name = 'einmal'")), 1);
+    EXPECT_EQ(*scalar("SELECT COUNT(*) FROM kategorie WHERE name = 'danach'"), "1");
+}
+
+TEST_F(OutageTest, AnOpenTableKeepsItsRowsAndItsChangesReachTheServerAfterARestart)
+{
+    exec("INSERT INTO kategorie (name) VALUES ('Roman'), ('Krimi'), ('Lyrik')");
+    daten.kategorie_open();
+    Table& table = *dat_medium->myt_kategorie;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"an edit", [&] {
+             table.moveTo(1);
+             table.setValue(1, AnsiString("Sachbuch"));
+             table.post();
+         }},
+        {"an insert", [&] {
+             table.insert();
+             table.setValue(1, AnsiString("Neu"));
+             table.post();
+         }},
+        {"a delete", [&] {
+             table.moveTo(table.rowCount() - 1);
+             table.deleteRecord();
+         }},
+    };
+    for (const Case& c : cases) {
+        restart();
+        EXPECT_EQ(failureOf(c.change), noFailure) << c.what;
+        EXPECT_TRUE(table.active()) << c.what;
+    }
+    std::vector<AnsiString> names;
+    for (int row = 0; row < table.rowCount(); ++row)
+        names.push_back(table.value(row, 1).value_or("NULL"));
+    EXPECT_EQ(names, (std::vector<AnsiString>{"Roman", "Neu", "Sachbuch"}));
+    EXPECT_EQ(rows("SELECT name FROM kategorie ORDER BY kategorie_pk"),
+              (std::vector<SqlRow>{{"Roman"}, {"Sachbuch"}, {"Neu"}}));
+    daten.kategorie_close();
+}
+
+TEST_F(OutageTest, AResultStillReadFromALostLinkGoesWithItAndOneHeldInMemoryStays)
+{
+    exec("INSERT INTO kategorie (name) VALUES ('a'), ('b'), ('c')");
+    Query stored(connection(), {QStringLiteral("select name from kategorie order by name")});
+    stored.open();
+    Query streamed(connection(), {QStringLiteral("select name from kategorie order by name")});
+    streamed.setStreaming(true);
+    streamed.open();
+    restart();
+    std::vector<int32_t> keys;
+    EXPECT_EQ(daten.get_kategorie(keys), (AnsiStringList{"a", "b", "c"}));
+    EXPECT_FALSE(streamed.active());
+    ASSERT_TRUE(stored.active());
+    stored.next();
+    EXPECT_EQ(stored.field(0).asAnsiString(), "b");
+}

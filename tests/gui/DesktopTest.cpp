@@ -1,0 +1,429 @@
+// The program on a desktop with a window manager (the CTest fixture's Xvfb and openbox): window
+// frames, titles, stacking and modality, as a user sees them. The user's mouse and keyboard are
+// xdotool's, sent through the X server like a person's.
+#include "Application.h"
+#include "Db_frm.h"
+#include "GuiTest.h"
+#include "LookupEditor.h"
+#include "Main_frm.h"
+#include "Medium_frm.h"
+#include "ShownModally.h"
+#include "UserInput.h"
+
+#include "ui/FramePlacement.h"
+#include "ui/HelpWindow.h"
+#include "ui/Ribbon.h"
+#include "ui/WindowSettings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+
+#include <array>
+#include <ostream>
+
+// Readable rectangles in the failure messages.
+inline void PrintTo(const QRect& r, std::ostream* out)
+{
+    *out << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+}
+
+namespace {
+
+// Runs xdotool with the arguments and waits for it.
+void xdotool(const QStringList& arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    ASSERT_TRUE(tool.waitForFinished(10000)) << arguments.join(' ').toStdString();
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+}
+
+QString xprop(const QStringList& arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xprop"), arguments);
+    EXPECT_TRUE(tool.waitForFinished(10000));
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+// The title the window manager shows for the window.
+QString shownTitle(const QWidget* window)
+{
+    static const QRegularExpression quoted(QStringLiteral("= \"(.*)\""));
+    return quoted.match(xprop({QStringLiteral("-id"), QString::number(window->winId()), QStringLiteral("_NET_WM_NAME")}))
+        .captured(1);
+}
+
+// The windows as the window manager stacks them, bottom first.
+QList<WId> stackingOrder()
+{
+    QList<WId> windows;
+    static const QRegularExpression id(QStringLiteral("0x[0-9a-f]+"));
+    const QString list = xprop({QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    for (const QRegularExpressionMatch& match : id.globalMatch(list))
+        windows << match.captured().toULongLong(nullptr, 16);
+    return windows;
+}
+
+bool inFrontOf(const QWidget* front, const QWidget* behind)
+{
+    const QList<WId> order = stackingOrder();
+    const qsizetype f = order.indexOf(front->winId());
+    return f >= 0 && f > order.indexOf(behind->winId());
+}
+
+// The window manager has put its frame around the window.
+bool framed(const QWidget& window)
+{
+    return window.isVisible() && frameOf(window) != window.geometry();
+}
+
+void clickAt(const QWidget* widget, QPoint at)
+{
+    const QPoint global = widget->mapToGlobal(at);
+    xdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
+    QTest::qWait(100);
+}
+
+void clickOn(const QWidget* widget)
+{
+    clickAt(widget, widget->rect().center());
+}
+
+void pressKeys(const QString& keys)
+{
+    xdotool({QStringLiteral("key"), keys});
+    QTest::qWait(100);
+}
+
+// Runs a command as the user does: a click on its tab, then on its button.
+void runCommand(Tfrm_main& window, QAction* command)
+{
+    Ribbon& ribbon = *window.rib_main;
+    auto* tabs = ribbon.findChild<QTabBar*>();
+    for (int tab = 0; tab < ribbon.tabCount(); ++tab) {
+        for (QWidget* group : ribbon.groups(tab)) {
+            for (QToolButton* item : ribbon.items(group)) {
+                if (item->defaultAction() != command)
+                    continue;
+                clickAt(tabs, tabs->tabRect(tab).center());
+                clickOn(item);
+                return;
+            }
+        }
+    }
+    ADD_FAILURE() << "no ribbon button for " << command->objectName().toStdString();
+}
+
+// The help window, once it is open, framed, active and whole on its screen (the window manager
+// frames it first around the size it asked for, and then it takes its size inside the frame).
+QWidget* openedHelp()
+{
+    QWidget* help = nullptr;
+    const bool opened = QTest::qWaitFor([&help] {
+        help = HelpWindow::openWindow();
+        return help && framed(*help) && help->isActiveWindow()
+            && help->screen()->availableGeometry().contains(frameOf(*help));
+    });
+    return opened ? help : nullptr;
+}
+
+// Opens the real help window as the program's help handler does, besides recording the topic.
+class HelpingFacade : public ScriptedFacade {
+public:
+    void help(const QString& topic) override
+    {
+        ScriptedFacade::help(topic);
+        HelpWindow::showTopic(topic);
+    }
+};
+
+} // namespace
+
+class DesktopTest : public GuiTest {
+protected:
+    static void SetUpTestSuite() { initialiseApplication(); }
+
+    void SetUp() override
+    {
+        GuiTest::SetUp();
+        auto helping = std::make_unique<HelpingFacade>();
+        facade = helping.get();
+        setWindowFacade(std::move(helping));
+    }
+    void TearDown() override
+    {
+        HelpWindow::closeOpen();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        GuiTest::TearDown();
+    }
+
+    QStringList settingsLines() const
+    {
+        const TestServer& s = TestServer::get();
+        return {QString::fromStdString(s.user), QString::fromStdString(s.password), QString::fromStdString(s.host),
+                QString::fromStdString(schema)};
+    }
+
+    // The main window, shown, framed and active.
+    std::unique_ptr<Tfrm_main> openWindow()
+    {
+        auto window = std::make_unique<Tfrm_main>();
+        window->show();
+        EXPECT_TRUE(QTest::qWaitFor([&window] { return framed(*window) && window->isActiveWindow(); }));
+        // Let the window settle inside its frame.
+        QTest::qWait(200);
+        return window;
+    }
+
+    static std::array<int, 10> storedWindowSettings()
+    {
+        static const char* const names[10] = {"top",     "left",    "width",   "height",  "column0",
+                                              "column1", "column2", "column3", "column4", "column5"};
+        std::array<int, 10> values{};
+        WindowSettings settings;
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i] = settings.readInteger(QString::fromLatin1(names[i]));
+        return values;
+    }
+};
+
+TEST_F(DesktopTest, TheWindowComesBackAsItWasClosedThroughEveryRestart)
+{
+    writeSettings(settingsLines());
+    std::array<int, 10> first{};
+    {
+        // The first start without window settings: the window manager places the window.
+        auto window = openWindow();
+        window->close();
+        first = storedWindowSettings();
+    }
+    const QRect closedFrame(first[1], first[0], first[2], first[3]);
+    for (int restart = 1; restart <= 3; ++restart) {
+        SCOPED_TRACE(restart);
+        auto window = openWindow();
+        EXPECT_EQ(frameOf(*window), closedFrame);
+        window->close();
+        EXPECT_EQ(storedWindowSettings(), first);
+    }
+    // A start whose connection dialog came first: the window exists before it is placed.
+    QFile::remove(settingsPath());
+    facade->dialogScripts.push_back([](QDialog& dialog) {
+        auto& db = dynamic_cast<Tfrm_db&>(dialog);
+        ShownModally shown(db);
+        clickButton(*db.btn_abbrechen);
+        return db.result();
+    });
+    auto window = openWindow();
+    EXPECT_TRUE(facade->dialogScripts.empty());
+    EXPECT_EQ(frameOf(*window), closedFrame);
+    window->close();
+    EXPECT_EQ(storedWindowSettings(), first);
+}
+
+TEST_F(DesktopTest, HelpFromAModalDialogOpensInFrontOnTheScreenAndTakesInput)
+{
+    writeSettings(settingsLines());
+    addLookups();
+    auto window = openWindow();
+    struct Case {
+        const char* what;
+        QAction* command;
+        QString topic;
+        // Asks for help in the shown dialog: F1 in a control or a click on its help button.
+        std::function<void(QDialog&)> ask;
+    };
+    auto f1In = [](auto control) {
+        return [control](QDialog& dialog) {
+            clickOn(control(dialog));
+            pressKeys(QStringLiteral("F1"));
+        };
+    };
+    auto helpButton = [](auto button) { return [button](QDialog& dialog) { clickOn(button(dialog)); }; };
+    const Case cases[] = {
+        {"connection dialog, F1", window->act_bank, "111",
+         f1In([](QDialog& d) { return dynamic_cast<Tfrm_db&>(d).edt_user; })},
+        {"connection dialog, Hilfe", window->act_bank, "111",
+         helpButton([](QDialog& d) { return dynamic_cast<Tfrm_db&>(d).btn_hilfe; })},
+        {"medium editor, F1", window->act_neu, "Titel eingeben",
+         f1In([](QDialog& d) { return dynamic_cast<Tfrm_medium&>(d).edt_name; })},
+        {"medium editor, Hilfe", window->act_neu, "104",
+         helpButton([](QDialog& d) { return dynamic_cast<Tfrm_medium&>(d).btn_help; })},
+        {"category editor, Hilfe", window->act_kat, "103",
+         helpButton([](QDialog& d) { return dynamic_cast<LookupEditor&>(d).helpButton(); })},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        facade->helpTopics.clear();
+        bool ran = false;
+        facade->dialogScripts.push_back([&](QDialog& dialog) {
+            ran = true;
+            ShownModally shown(dialog);
+            EXPECT_TRUE(QTest::qWaitFor([&dialog] { return framed(dialog); }));
+            c.ask(dialog);
+            QWidget* help = openedHelp();
+            if (help == nullptr) {
+                ADD_FAILURE() << "no help window on the screen that takes input";
+                return int(QDialog::Rejected);
+            }
+            EXPECT_EQ(facade->helpTopics, QStringList{c.topic});
+            EXPECT_TRUE(inFrontOf(help, &dialog));
+
+            // Back to the dialog: the help stays above the main window. A click in the help raises
+            // it again and is answered.
+            clickOn(&dialog);
+            EXPECT_TRUE(inFrontOf(help, window.get()));
+            auto* contents = help->findChild<QListWidget*>();
+            auto* page = help->findChild<QTextBrowser*>();
+            clickAt(contents->viewport(), contents->visualItemRect(contents->item(0)).center());
+            EXPECT_TRUE(help->isActiveWindow());
+            EXPECT_TRUE(inFrontOf(help, &dialog));
+            EXPECT_EQ(page->source().fileName(), QStringLiteral("101.html"));
+            // The contents page is longer than the window: it scrolls under the wheel.
+            EXPECT_GT(page->verticalScrollBar()->maximum(), 0);
+            const QPoint wheelAt = page->viewport()->mapToGlobal(page->viewport()->rect().center());
+            xdotool({QStringLiteral("mousemove"), QString::number(wheelAt.x()), QString::number(wheelAt.y()),
+                     QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("3"), QStringLiteral("5")});
+            EXPECT_TRUE(QTest::qWaitFor([page] { return page->verticalScrollBar()->value() > 0; }));
+            // The window manager's close (Alt+F4 on the active window) closes the help only.
+            QPointer<QWidget> closing = help;
+            pressKeys(QStringLiteral("alt+F4"));
+            EXPECT_TRUE(QTest::qWaitFor([&closing] { return closing.isNull() || !closing->isVisible(); }));
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(QApplication::activeModalWidget(), &dialog);
+            return int(QDialog::Rejected);
+        });
+        runCommand(*window, c.command);
+        EXPECT_TRUE(ran);
+    }
+
+    // Help beside the dialog, which the user then cancels: the help stays and goes on working.
+    QPointer<QWidget> help;
+    facade->dialogScripts.push_back([&help](QDialog& dialog) {
+        auto& db = dynamic_cast<Tfrm_db&>(dialog);
+        ShownModally shown(db);
+        EXPECT_TRUE(QTest::qWaitFor([&db] { return framed(db); }));
+        clickOn(db.btn_hilfe);
+        help = openedHelp();
+        EXPECT_TRUE(help && QTest::qWaitFor([&] { return !frameOf(*help).intersects(frameOf(db)); }))
+            << "beside the dialog: help " << (help ? testing::PrintToString(frameOf(*help)) : "none") << ", dialog "
+            << testing::PrintToString(frameOf(db));
+        clickOn(db.btn_abbrechen);
+        return db.result();
+    });
+    runCommand(*window, window->act_bank);
+    ASSERT_FALSE(help.isNull());
+    EXPECT_TRUE(help->isVisible());
+    auto* contents = help->findChild<QListWidget*>();
+    clickAt(contents->viewport(), contents->visualItemRect(contents->item(2)).center());
+    EXPECT_EQ(help->findChild<QTextBrowser*>()->source().fileName(), QStringLiteral("103.html"));
+    EXPECT_TRUE(help->isActiveWindow());
+}
+
+TEST_F(DesktopTest, WindowTitlesAreExactlyTheCaptions)
+{
+    writeSettings(settingsLines());
+    auto window = openWindow();
+    QStringList titles{shownTitle(window.get())};
+    auto titleOfShown = [&titles](QDialog& dialog) {
+        ShownModally shown(dialog);
+        titles << shownTitle(&dialog);
+        return int(QDialog::Rejected);
+    };
+    for (QAction* command : {window->act_bank, window->act_neu, window->act_kat, window->act_stand,
+                             window->act_typneu, window->act_infoneu}) {
+        facade->dialogScripts.push_back(titleOfShown);
+        runCommand(*window, command);
+    }
+    HelpWindow::showTopic(QStringLiteral("101"));
+    titles << shownTitle(openedHelp());
+    EXPECT_EQ(titles, (QStringList{"Archivina", "Datenbank Anmeldung", "Medium erfassen", "Kategorien",
+                                   "Standorte verwalten", "Medientypen", "Info zu Archivina", "Archivina Hilfe"}));
+}
+
+TEST_F(DesktopTest, AltThenFOpensTheApplicationMenuAndAccessKeysRunTheirCommands)
+{
+    writeSettings(settingsLines());
+    auto window = openWindow();
+    QStringList seen;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&seen] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            QStringList entries;
+            for (QAction* entry : menu->actions())
+                entries << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
+            seen << entries.join(QLatin1Char(','));
+            menu->close();
+        }
+    });
+    watch.start();
+    pressKeys(QStringLiteral("alt"));
+    pressKeys(QStringLiteral("f"));
+    QTest::qWait(300);
+    EXPECT_EQ(seen, QStringList{"&Datenbank,&Standort...,&Kategorie...,&Mediumtyp...,-,&Hilfe,-,"
+                                "&Archivina Schliessen"});
+
+    // The "Extra" tab, chosen with the mouse; then each access key with Alt.
+    QTabBar* tabs = window->rib_main->findChild<QTabBar*>();
+    clickAt(tabs, tabs->tabRect(1).center());
+    ASSERT_EQ(window->rib_main->activeTab(), 1);
+    QStringList ran;
+    auto recordDialog = [&ran](QDialog& dialog) {
+        ran << dialog.objectName();
+        return int(QDialog::Rejected);
+    };
+    const std::pair<const char*, const char*> keysAndDialogs[] = {
+        {"alt+d", "frm_db"}, {"alt+s", "frm_standort"}, {"alt+k", "dlg_kategorie"}, {"alt+m", "dlg_typ"}};
+    for (const auto& [keys, dialog] : keysAndDialogs) {
+        facade->dialogScripts.push_back(recordDialog);
+        pressKeys(QString::fromLatin1(keys));
+        QTest::qWait(200);
+    }
+    EXPECT_EQ(ran, (QStringList{"frm_db", "frm_standort", "dlg_kategorie", "dlg_typ"}));
+    facade->boxes.clear();
+    pressKeys(QStringLiteral("alt+w"));
+    QTest::qWait(200);
+    EXPECT_EQ(boxTexts(), QStringList{"input:Durchsuche die Stichworte|Suchbegriff|%%"});
+}
+
+TEST_F(DesktopTest, QtsOwnTextsAreGermanAndThePasswordShowsStars)
+{
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Abbrechen"));
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Save)->text(), QStringLiteral("Speichern"));
+
+    writeSettings(settingsLines());
+    auto window = openWindow();
+    facade->dialogScripts.push_back([](QDialog& dialog) {
+        auto& db = dynamic_cast<Tfrm_db&>(dialog);
+        ShownModally shown(db);
+        EXPECT_TRUE(QTest::qWaitFor([&db] { return framed(db); }));
+        clickOn(db.edt_pwd);
+        pressKeys(QStringLiteral("ctrl+a"));
+        xdotool({QStringLiteral("type"), QStringLiteral("geheim")});
+        EXPECT_TRUE(QTest::qWaitFor([&db] { return db.edt_pwd->text() == QStringLiteral("geheim"); }));
+        EXPECT_EQ(db.edt_pwd->displayText(), QStringLiteral("******"));
+        return int(QDialog::Rejected);
+    });
+    runCommand(*window, window->act_bank);
+    EXPECT_TRUE(facade->dialogScripts.empty());
+}

@@ -1,0 +1,59 @@
+#include "UserInput.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+void typeText(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n'))
+            pressKey(Qt::Key_Return);
+        else
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+}
+
+void clickInto(QWidget& control)
+{
+    auto* combo = qobject_cast<QComboBox*>(&control);
+    QWidget& target = combo != nullptr && combo->lineEdit() != nullptr ? *combo->lineEdit() : control;
+    QTest::mouseClick(&target, Qt::LeftButton, {}, QPoint(4, target.height() / 2));
+}
+
+void retype(QWidget& control, const QString& text)
+{
+    clickInto(control);
+    pressKey(Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        pressKey(Qt::Key_Delete);
+    else
+        typeText(text);
+}
+
+void clickButton(QWidget& button)
+{
+    QTest::mouseClick(&button, Qt::LeftButton);
+}
+
+void clickTab(QTabWidget& tabs, int index)
+{
+    QTabBar& bar = *tabs.tabBar();
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.tabRect(index).center());
+}
+
+QWidget* focusedControl()
+{
+    QWidget* w = QApplication::focusWidget();
+    while (w != nullptr && (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_"))))
+        w = w->parentWidget();
+    return w;
+}
