@@ -99,7 +99,19 @@ void Table::insert()
     if (!active())
         return;
     post();
-    const int at = current_ < 0 ? 0 : current_;
+    startInsert(current_ < 0 ? 0 : current_);
+}
+
+void Table::append()
+{
+    if (!active())
+        return;
+    post();
+    startInsert(rowCount());
+}
+
+void Table::startInsert(int at)
+{
     rows_.insert(rows_.begin() + at, Row(columns_.size()));
     pending_ = Row(columns_.size());
     current_ = at;

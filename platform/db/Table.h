@@ -39,7 +39,9 @@ public:
     // Moving to another row posts a pending change first, as a data-aware grid does.
     void moveTo(int row);
     void edit();
+    // A new row before the current one, or after the last one.
     void insert();
+    void append();
     void setValue(int column, Value value);
     void post();
     void cancel();
@@ -55,6 +57,7 @@ private:
     std::string keyCondition(const Row& row);
     void postEdit();
     void postInsert();
+    void startInsert(int at);
     AnsiString insertedKey();
 
     Connection& connection_;

@@ -1,6 +1,7 @@
 #include "DbGrid.h"
 
 #include "Guard.h"
+#include "RowActions.h"
 #include "db/DataSource.h"
 #include "db/Table.h"
 #include "sys/AnsiText.h"
@@ -125,6 +126,7 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        editor->installEventFilter(this->parent());
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
             connect(line, &QLineEdit::textEdited, line, [this, row = index.row()] {
                 runGuarded([&] {
@@ -189,20 +191,23 @@ void DbGrid::follow()
 
 void DbGrid::post()
 {
-    if (state() == QAbstractItemView::EditingState) {
-        if (QWidget* editor = indexWidget(currentIndex())) {
-            commitData(editor);
-            closeEditor(editor, QAbstractItemDelegate::NoHint);
-        }
-    }
+    commitEditor();
     Table& table = source_.dataSet();
-    bool blank = table.state() == Table::State::Insert;
-    for (int column = 0; blank && column < table.columnCount(); ++column)
-        blank = !table.value(table.currentRow(), column).has_value();
-    if (blank)
+    if (isBlankNewRow(table))
         table.cancel();
     else
         table.post();
+}
+
+// The text of an open cell editor goes to its row, which stays unposted.
+void DbGrid::commitEditor()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
 }
 
 void DbGrid::showCurrentRow()
@@ -228,19 +233,69 @@ void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
     Table& table = source_.dataSet();
     if (!current.isValid() || current.row() == table.currentRow())
         return;
-    runGuarded([&] { table.moveTo(current.row()); });
+    runGuarded([&] { moveToRow(table, current.row()); });
     // Back to the table's row when the row could not be posted.
     showCurrentRow();
 }
 
 void DbGrid::keyPressEvent(QKeyEvent* event)
 {
-    Table& table = source_.dataSet();
-    const bool editing = table.state() == Table::State::Edit || table.state() == Table::State::Insert;
-    if (editing && event->matches(QKeySequence::Cancel)) {
-        runGuarded([&] { table.cancel(); });
+    if (source_.enabled() && source_.dataSet().active() && rowKey(event)) {
         event->accept();
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+// The keys that act on whole rows; false for any other key.
+bool DbGrid::rowKey(QKeyEvent* event)
+{
+    Table& table = source_.dataSet();
+    const bool editing = table.state() == Table::State::Edit || table.state() == Table::State::Insert;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (editing && event->matches(QKeySequence::Cancel)) {
+        runGuarded([&] { table.cancel(); });
+    } else if (event->key() == Qt::Key_Insert && modifiers == Qt::NoModifier) {
+        commitEditor();
+        runGuarded([&] {
+            dropBlankNewRow(table);
+            table.insert();
+        });
+    } else if (event->key() == Qt::Key_Delete && modifiers == Qt::ControlModifier) {
+        commitEditor();
+        runGuarded([&] { deleteWithQuestion(this, table); });
+    } else if (event->key() == Qt::Key_Down && modifiers == Qt::NoModifier
+               && table.currentRow() == table.rowCount() - 1) {
+        // Below the last row a new one begins, unless the last row is a new one still empty.
+        commitEditor();
+        if (!isBlankNewRow(table))
+            runGuarded([&] { table.append(); });
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool DbGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || watched == this)
+        return QTableView::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        break;
+    case Qt::Key_Insert:
+    case Qt::Key_Delete:
+        // Shift+Insert pastes and a Delete alone deletes text: those stay with the editor.
+        if (rowKey(key))
+            return true;
+        return QTableView::eventFilter(watched, event);
+    default:
+        return QTableView::eventFilter(watched, event);
+    }
+    keyPressEvent(key);
+    return true;
 }

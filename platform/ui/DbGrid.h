@@ -10,10 +10,14 @@ class DbGridModel;
 // A data-aware grid: one column per column of the data source's table, titled with the column
 // names, one line per row. A cell is edited in place and the first keystroke puts the row into
 // edit state; a new row opens its first shown cell for typing at once; moving to another row
-// posts the row being edited, and the grid's current row follows the table's. While the data
-// source is
-// disabled or the table closed the grid shows no data. A table operation that fails (the
-// server refusing a row, say) goes to the global handler and the row stays as it was.
+// posts the row being edited (a new row in which nothing was typed is dropped), and the grid's
+// current row follows the table's. The keys of such grids work also while a cell is being
+// edited: Up and Down (and the page keys) hand over the typed text and move, Down on the last
+// row adds a row after it, Insert adds one before the current row, Ctrl+Delete deletes the
+// current row after a question, Escape closes the cell and then cancels the row's change.
+// While the data source is disabled or the table closed the grid shows no data. A table
+// operation that fails (the server refusing a row, say) goes to the global handler and the row
+// stays as it was.
 class DbGrid : public QTableView {
     Q_OBJECT
 public:
@@ -33,8 +37,12 @@ public:
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The open cell editor hands the grid's own keys on to the grid.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool rowKey(QKeyEvent* event);
+    void commitEditor();
     void follow();
     void showCurrentRow();
 

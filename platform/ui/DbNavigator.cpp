@@ -3,7 +3,7 @@
 #include "Guard.h"
 #include "Hint.h"
 #include "Icons.h"
-#include "WindowFacade.h"
+#include "RowActions.h"
 #include "db/DataSource.h"
 #include "db/Table.h"
 
@@ -61,28 +61,30 @@ DbNavigator::~DbNavigator()
     source_.observers().remove(sourceObserver_);
 }
 
+// The moves, the insert and the reread leave the current row as the grid does: a blank new row
+// is dropped, not stored.
 void DbNavigator::press(Button which)
 {
     Table& table = source_.dataSet();
     switch (which) {
     case First:
-        table.moveTo(0);
+        moveToRow(table, 0);
         break;
     case Prior:
-        table.moveTo(table.currentRow() - 1);
+        moveToRow(table, table.currentRow() - 1);
         break;
     case Next:
-        table.moveTo(table.currentRow() + 1);
+        moveToRow(table, table.currentRow() + 1);
         break;
     case Last:
-        table.moveTo(table.rowCount() - 1);
+        moveToRow(table, table.rowCount() - 1);
         break;
     case Insert:
+        dropBlankNewRow(table);
         table.insert();
         break;
     case Delete:
-        if (windowFacade().confirm(this, QStringLiteral("Datensatz löschen?")))
-            table.deleteRecord();
+        deleteWithQuestion(this, table);
         break;
     case Edit:
         table.edit();
@@ -94,6 +96,7 @@ void DbNavigator::press(Button which)
         table.cancel();
         break;
     case Refresh:
+        dropBlankNewRow(table);
         table.refresh();
         break;
     case ButtonCount:

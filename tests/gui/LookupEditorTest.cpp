@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -121,6 +122,14 @@ protected:
     void addNames(const EditorCase& editor, const std::string& values)
     {
         exec("INSERT INTO " + editor.tableName + " (" + editor.name + ") VALUES " + values);
+    }
+    // The names stored, in the order of their keys.
+    QStringList storedNames(const EditorCase& editor)
+    {
+        QStringList names;
+        for (const SqlRow& row : rows("SELECT " + editor.name + " FROM " + editor.tableName + " ORDER BY " + editor.key))
+            names << QString::fromLatin1(str(row[0]));
+        return names;
     }
     Table& table(const EditorCase& editor) { return *(dat_medium->*editor.table); }
     DataSource& source(const EditorCase& editor) { return *(dat_medium->*editor.source); }
@@ -481,12 +490,128 @@ TEST_F(LookupEditorTest, MovingAwayFromARowTheServerRefusesKeepsTheGridOnIt)
         DbGrid& grid = *dialog.grid();
         clickButton(*dialog.navigator()->button(DbNavigator::Insert));
         ASSERT_EQ(grid.model()->rowCount(), 2);
+        typeText(QString(101, QLatin1Char('x')));
         clickCell(grid, 1);
         EXPECT_EQ(table(editor).state(), Table::State::Insert);
         EXPECT_EQ(table(editor).currentRow(), 0);
         EXPECT_EQ(grid.currentIndex().row(), 0);
+        pressKey(Qt::Key_Escape);
     });
     ASSERT_EQ(facade->boxes.size(), 1u);
+    EXPECT_TRUE(facade->boxes[0].text.contains(QStringLiteral("Data too long"))) << facade->boxes[0].text.toStdString();
     EXPECT_TRUE(facade->boxes[0].text.endsWith(globalSuffix)) << facade->boxes[0].text.toStdString();
     EXPECT_EQ(count(editor.tableName), 1);
+}
+
+TEST_F(LookupEditorTest, ANewRowLeftWithoutATypedNameIsDroppedNotStored)
+{
+    Tfrm_main window;
+    for (const EditorCase& editor : editors) {
+        SCOPED_TRACE(editor.className);
+        addNames(editor, "('Roman'), ('Sachbuch')");
+        runEditor(window, editor, [&](LookupEditor& dialog) {
+            DbGrid& grid = *dialog.grid();
+            DbNavigator& navigator = *dialog.navigator();
+            // Left by a click into another row, by the navigator, by a second insert.
+            clickButton(*navigator.button(DbNavigator::Insert));
+            clickCell(grid, 2);
+            EXPECT_EQ(shownNames(grid), (QStringList{"Roman", "Sachbuch"}));
+            EXPECT_EQ(grid.currentIndex().row(), 1);
+            clickButton(*navigator.button(DbNavigator::Insert));
+            clickButton(*navigator.button(DbNavigator::Next));
+            EXPECT_EQ(grid.currentIndex().row(), 1) << "the row after the new one";
+            clickButton(*navigator.button(DbNavigator::Insert));
+            clickButton(*navigator.button(DbNavigator::Insert));
+            EXPECT_EQ(shownNames(grid).size(), 3);
+            clickButton(*navigator.button(DbNavigator::First));
+            EXPECT_EQ(shownNames(grid), (QStringList{"Roman", "Sachbuch"}));
+        });
+        EXPECT_EQ(storedNames(editor), (QStringList{"Roman", "Sachbuch"}));
+    }
+    EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
+}
+
+TEST_F(LookupEditorTest, TheKeyboardAloneAddsRowsAndMovesOnWithWhatWasTyped)
+{
+    Tfrm_main window;
+    for (const EditorCase& editor : editors) {
+        SCOPED_TRACE(editor.className);
+        addNames(editor, "('Roman')");
+        runEditor(window, editor, [&](LookupEditor& dialog) {
+            DbGrid& grid = *dialog.grid();
+            ASSERT_EQ(focusedControl(), &grid);
+            // Insert: a new row before the current one, its name cell open for typing.
+            pressKey(Qt::Key_Insert);
+            typeText(QStringLiteral("Buch"));
+            // Down hands over the text, posts the row and moves on.
+            pressKey(Qt::Key_Down);
+            EXPECT_EQ(storedNames(editor), (QStringList{"Roman", "Buch"}));
+            EXPECT_EQ(shownNames(grid), (QStringList{"Buch", "Roman"}));
+            EXPECT_EQ(grid.currentIndex().row(), 1);
+            // Down on the last row begins a new row after it.
+            pressKey(Qt::Key_Down);
+            typeText(QStringLiteral("DVD"));
+            pressKey(Qt::Key_Down);
+            typeText(QStringLiteral("Hörspiel"));
+            // Up, too, posts the row and moves.
+            pressKey(Qt::Key_Up);
+            EXPECT_EQ(storedNames(editor), (QStringList{"Roman", "Buch", "DVD", "H\u00F6rspiel"}));
+            EXPECT_EQ(shownNames(grid), (QStringList{"Buch", "Roman", "DVD", "H\u00F6rspiel"}));
+            EXPECT_EQ(grid.currentIndex().row(), 2);
+            EXPECT_EQ(table(editor).state(), Table::State::Browse);
+            // A row begun and left empty is dropped again, never stored.
+            pressKey(Qt::Key_Down);
+            pressKey(Qt::Key_Down);
+            EXPECT_EQ(shownNames(grid).size(), 5);
+            pressKey(Qt::Key_Down);
+            EXPECT_EQ(shownNames(grid).size(), 5) << "no second empty row";
+            pressKey(Qt::Key_Up);
+            EXPECT_EQ(shownNames(grid), (QStringList{"Buch", "Roman", "DVD", "H\u00F6rspiel"}));
+            EXPECT_EQ(grid.currentIndex().row(), 3);
+        });
+        EXPECT_EQ(storedNames(editor), (QStringList{"Roman", "Buch", "DVD", "H\u00F6rspiel"}));
+    }
+    EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
+}
+
+TEST_F(LookupEditorTest, CtrlDeleteAsksAndDeletesTheCurrentRowAlsoWhileItIsBeingEdited)
+{
+    const EditorCase& editor = editors[1];
+    addNames(editor, "('Keller'), ('Dachboden'), ('Garage')");
+    Tfrm_main window;
+    facade->confirmAnswers = {false, true, true};
+    runEditor(window, editor, [&](LookupEditor& dialog) {
+        DbGrid& grid = *dialog.grid();
+        clickCell(grid, 1);
+        pressKey(Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(shownNames(grid), (QStringList{"Keller", "Dachboden", "Garage"})) << "answered No";
+        pressKey(Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(shownNames(grid), (QStringList{"Keller", "Garage"}));
+        // A row with a change still being typed goes, change and all.
+        typeIntoCell(grid, 1, QStringLiteral("Schuppen"));
+        pressKey(Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(shownNames(grid), QStringList{"Keller"});
+        EXPECT_EQ(table(editor).state(), Table::State::Browse);
+    });
+    EXPECT_EQ(boxTexts(), QStringList(3, QStringLiteral("confirm:Datensatz löschen?")));
+    EXPECT_EQ(storedNames(editor), QStringList{"Keller"});
+}
+
+TEST_F(LookupEditorTest, TheEditorsOwnKeysLeaveTheTextKeysToTheCellEditor)
+{
+    const EditorCase& editor = editors[2];
+    addNames(editor, "('Buch')");
+    Tfrm_main window;
+    runEditor(window, editor, [&](LookupEditor& dialog) {
+        typeIntoCell(*dialog.grid(), 0, QStringLiteral("Hörbuch CD"));
+        // Delete alone and Shift+Insert work on the text, as in any text field.
+        pressKey(Qt::Key_Home);
+        pressKey(Qt::Key_Delete);
+        QApplication::clipboard()->setText(QStringLiteral("Das "));
+        pressKey(Qt::Key_Insert, Qt::ShiftModifier);
+        auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(cell, nullptr) << "the cell editor stays open";
+        EXPECT_EQ(cell->text(), QStringLiteral("Das örbuch CD"));
+    });
+    EXPECT_EQ(nameOf(editor, 1), "Das \xF6rbuch CD");
 }
