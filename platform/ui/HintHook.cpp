@@ -52,10 +52,29 @@ bool HintHook::eventFilter(QObject* watched, QEvent* event)
         if (watched->isWidgetType())
             refresh();
         break;
+    case QEvent::Hide:
+        // Once the window or control is gone, whatever lies under the pointer then has the say.
+        if (watched->isWidgetType())
+            refreshLater();
+        break;
     default:
         break;
     }
     return false;
+}
+
+void HintHook::refreshLater()
+{
+    if (refreshPending_)
+        return;
+    refreshPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            refreshPending_ = false;
+            refresh();
+        },
+        Qt::QueuedConnection);
 }
 
 void HintHook::refresh()

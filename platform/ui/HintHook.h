@@ -6,7 +6,8 @@
 class QWidget;
 
 // Follows the mouse pointer through the whole application and reports the long hint of whatever
-// it points at, so that the main window can show it in its status bar. Constructing the hook
+// it points at, so that the main window can show it in its status bar. A control that goes away
+// from under the pointer (its window closed, say) takes its hint with it. Constructing the hook
 // installs it as an event filter of the application; destroying it removes it.
 class HintHook : public QObject {
     Q_OBJECT
@@ -29,6 +30,8 @@ protected:
 
 private:
     void refresh();
+    void refreshLater();
 
     QString current_;
+    bool refreshPending_ = false;
 };

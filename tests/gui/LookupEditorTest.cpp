@@ -615,3 +615,20 @@ TEST_F(LookupEditorTest, TheEditorsOwnKeysLeaveTheTextKeysToTheCellEditor)
     });
     EXPECT_EQ(nameOf(editor, 1), "Das \xF6rbuch CD");
 }
+
+TEST_F(LookupEditorTest, AHintShownInTheStatusBarGoesWithTheEditor)
+{
+    Tfrm_main window;
+    for (const EditorCase& editor : editors) {
+        SCOPED_TRACE(editor.className);
+        runEditor(window, editor, [&](LookupEditor& dialog) {
+            pointAt(*dialog.navigator()->button(DbNavigator::Post));
+            EXPECT_EQ(window.statusPanelText(0), QStringLiteral("Datensatz speichern"));
+            // Closed from the keyboard: the pointer stays where the button was.
+            pressKey(Qt::Key_S, Qt::AltModifier);
+            waitUntilClosed(dialog);
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.statusPanelText(0).isEmpty(); }, 1000))
+            << window.statusPanelText(0).toStdString();
+    }
+}

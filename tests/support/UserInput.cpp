@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
@@ -37,6 +38,13 @@ void retype(QWidget& control, const QString& text)
         pressKey(Qt::Key_Delete);
     else
         typeText(text);
+}
+
+void pointAt(QWidget& control)
+{
+    const QPoint middle = control.rect().center();
+    QCursor::setPos(control.mapToGlobal(middle));
+    QTest::mouseMove(&control, middle);
 }
 
 void clickButton(QWidget& button)

@@ -23,6 +23,9 @@ void clickInto(QWidget& control);
 // deletes what was there.
 void retype(QWidget& control, const QString& text);
 
+// Moves the mouse pointer onto the middle of a control.
+void pointAt(QWidget& control);
+
 // Clicks a button or the tab of a page.
 void clickButton(QWidget& button);
 void clickTab(QTabWidget& tabs, int index);
