@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QFile>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -68,6 +70,8 @@ QToolButton* navigationButton(const QString& iconName, const QString& text, QWid
     return button;
 }
 
+const QSize viewerSize(700, 550);
+
 // The window itself: a toolbar, the contents list and the page.
 class HelpViewer : public QWidget {
 public:
@@ -101,7 +105,11 @@ public:
         splitter->addWidget(contents_);
         splitter->addWidget(browser_);
         splitter->setStretchFactor(1, 1);
-        splitter->setSizes({220, 480});
+        // The list as wide as its longest topic, so that every title shows whole; the page
+        // takes the rest.
+        const int listWidth = contents_->sizeHintForColumn(0) + 2 * contents_->frameWidth()
+                              + contents_->verticalScrollBar()->sizeHint().width();
+        splitter->setSizes({listWidth, viewerSize.width() - listWidth});
 
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(4, 4, 4, 4);
@@ -127,6 +135,16 @@ public:
             browser_->setSource(pageUrl(file));
     }
 
+protected:
+    // Escape closes the help, as users know it from help viewers.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->matches(QKeySequence::Cancel))
+            close();
+        else
+            QWidget::keyPressEvent(event);
+    }
+
 private:
     void markInContents(const QUrl& source)
     {
@@ -142,7 +160,6 @@ private:
     QTextBrowser* browser_;
 };
 
-const QSize viewerSize(700, 550);
 // Narrower than this the contents list and the page get too cramped to sit beside a window.
 constexpr int narrowestBeside = 420;
 

@@ -1,8 +1,12 @@
+#include "UserInput.h"
 #include "ui/HelpWindow.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QTest>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTextBrowser>
@@ -130,6 +134,41 @@ TEST_F(HelpWindowTest, CloseOpenClosesTheWindow)
 
     EXPECT_EQ(HelpWindow::openWindow(), nullptr);
     EXPECT_EQ(openHelpWindows(), 0);
+}
+
+TEST_F(HelpWindowTest, EscapeClosesTheHelpWhereverTheFocusIs)
+{
+    for (const char* where : {"contents", "page"}) {
+        SCOPED_TRACE(where);
+        HelpWindow::showTopic(QStringLiteral("103"));
+        QWidget* window = HelpWindow::openWindow();
+        ASSERT_NE(window, nullptr);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QWidget* control = std::string(where) == "page" ? static_cast<QWidget*>(shownPage())
+                                                         : window->findChild<QListWidget*>();
+        clickInto(*control);
+        pressKey(Qt::Key_Escape);
+        EXPECT_EQ(HelpWindow::openWindow(), nullptr);
+    }
+}
+
+TEST_F(HelpWindowTest, TheContentsListShowsEveryTopicWhole)
+{
+    HelpWindow::showTopic(QStringLiteral("101"));
+    QWidget* window = HelpWindow::openWindow();
+    ASSERT_NE(window, nullptr);
+    auto* contents = window->findChild<QListWidget*>();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QList<QListWidgetItem*> topics = contents->findItems(QStringLiteral("Kategorien, Standorte, Medientypen"), Qt::MatchExactly);
+    ASSERT_EQ(topics.size(), 1);
+    EXPECT_EQ(contents->horizontalScrollBar()->maximum(), 0);
+    EXPECT_FALSE(contents->horizontalScrollBar()->isVisible());
+    for (int row = 0; row < contents->count(); ++row) {
+        EXPECT_LE(contents->fontMetrics().horizontalAdvance(contents->item(row)->text()),
+                  contents->viewport()->width())
+            << contents->item(row)->text().toStdString();
+    }
 }
 
 TEST_F(HelpWindowTest, TopicWithoutPageShowsANotice)
