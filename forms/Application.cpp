@@ -2,6 +2,7 @@
 
 #include "ui/HelpKey.h"
 #include "ui/Icons.h"
+#include "ui/ScreenColormap.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -30,6 +31,7 @@ void initialiseApplication()
     // ("Suche einen Eintrag — Archivina"), and the titles are to be exactly the captions. Boxes
     // take the application name as their title instead.
     QApplication::setApplicationName(QStringLiteral("Archivina"));
+    useScreenColormap();
     useGermanQtTexts();
     useIconTheme();
     QApplication::setWindowIcon(applicationIcon());

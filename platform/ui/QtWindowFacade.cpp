@@ -143,7 +143,7 @@ public:
 
 std::unique_ptr<WindowFacade>& current()
 {
-    static std::unique_ptr<WindowFacade> facade = std::make_unique<QtWindowFacade>();
+    static std::unique_ptr<WindowFacade> facade = makeQtWindowFacade();
     return facade;
 }
 
@@ -152,6 +152,11 @@ std::unique_ptr<WindowFacade>& current()
 std::unique_ptr<Progress> progressWindow(QWidget* parent, const QString& label)
 {
     return std::make_unique<QtProgress>(parent, label);
+}
+
+std::unique_ptr<WindowFacade> makeQtWindowFacade()
+{
+    return std::make_unique<QtWindowFacade>();
 }
 
 WindowFacade& windowFacade()

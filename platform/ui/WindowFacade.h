@@ -62,6 +62,8 @@ std::unique_ptr<Progress> progressWindow(QWidget* parent, const QString& label);
 
 // The façade in force: the real one unless a test installed another.
 WindowFacade& windowFacade();
+// A new real façade: the boxes and dialogs on the screen.
+std::unique_ptr<WindowFacade> makeQtWindowFacade();
 void setWindowFacade(std::unique_ptr<WindowFacade> facade);
 
 // Where the real façade sends help requests; the main window installs its handler.

@@ -11,6 +11,7 @@
 #include "UserInput.h"
 
 #include "ui/FramePlacement.h"
+#include "ui/DbNavigator.h"
 #include "ui/HelpWindow.h"
 #include "ui/Ribbon.h"
 #include "ui/WindowSettings.h"
@@ -19,9 +20,11 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -34,6 +37,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
+#include <QtEndian>
 
 #include <array>
 #include <ostream>
@@ -154,6 +158,84 @@ public:
         ScriptedFacade::help(topic);
         HelpWindow::showTopic(topic);
     }
+};
+
+// The window as xwd, the X screen capture tool, sees it: the picture in its dump format (a
+// big-endian header, the colours, then the pixels in the byte order the header names).
+QImage capturedByXwd(const QWidget& window)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xwd"), {QStringLiteral("-silent"), QStringLiteral("-id"), QString::number(window.winId())});
+    if (!tool.waitForFinished(10000))
+        return {};
+    const QByteArray dump = tool.readAllStandardOutput();
+    if (dump.size() < 100)
+        return {};
+    auto field = [&dump](int index) { return qFromBigEndian<quint32>(dump.constData() + 4 * index); };
+    const int width = int(field(4));
+    const int height = int(field(5));
+    const bool lowByteFirst = field(7) == 0;
+    const int bytesPerLine = int(field(12));
+    const quint32 masks[3] = {field(14), field(15), field(16)};
+    const qsizetype pixels = qsizetype(field(0)) + 12 * qsizetype(field(19));
+    const int bytesPerPixel = width > 0 ? bytesPerLine / width : 0;
+    if (bytesPerPixel < 3 || dump.size() < pixels + qsizetype(bytesPerLine) * height)
+        return {};
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const auto* at = reinterpret_cast<const uchar*>(dump.constData() + pixels + qsizetype(y) * bytesPerLine
+                                                            + qsizetype(x) * bytesPerPixel);
+            quint32 value = 0;
+            for (int b = 0; b < bytesPerPixel; ++b)
+                value |= quint32(at[lowByteFirst ? b : bytesPerPixel - 1 - b]) << (8 * b);
+            int rgb[3];
+            for (int c = 0; c < 3; ++c)
+                rgb[c] = int((value & masks[c]) >> qCountTrailingZeroBits(masks[c]));
+            image.setPixel(x, y, qRgb(rgb[0], rgb[1], rgb[2]));
+        }
+    }
+    return image;
+}
+
+// Text painted in an area: dark strokes on a light ground, the ground taking most of it.
+bool textPaintedIn(const QImage& image, const QRect& area)
+{
+    int dark = 0;
+    int light = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const int grey = image.valid(x, y) ? qGray(image.pixel(x, y)) : 0;
+            dark += grey < 100;
+            light += grey > 200;
+        }
+    }
+    return dark > 30 && light > area.width() * area.height() / 2;
+}
+
+// Shows the program's real question boxes; `answer` acts in the box the user sees.
+class AskingFacade : public HelpingFacade {
+public:
+    std::function<void(QMessageBox&)> answer;
+
+    bool confirm(QWidget* parent, const QString& text) override
+    {
+        ScriptedFacade::confirm(parent, text);
+        QTimer watch;
+        watch.setInterval(50);
+        QObject::connect(&watch, &QTimer::timeout, [this, &watch] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !framed(*box) || !box->isActiveWindow())
+                return;
+            watch.stop();
+            answer(*box);
+        });
+        watch.start();
+        return real_->confirm(parent, text);
+    }
+
+private:
+    std::unique_ptr<WindowFacade> real_ = makeQtWindowFacade();
 };
 
 } // namespace
@@ -426,4 +508,56 @@ TEST_F(DesktopTest, QtsOwnTextsAreGermanAndThePasswordShowsStars)
     });
     runCommand(*window, window->act_bank);
     EXPECT_TRUE(facade->dialogScripts.empty());
+}
+
+TEST_F(DesktopTest, TheDeleteQuestionOfEachLookupEditorIsPaintedAndAnswersFromTheKeyboard)
+{
+    writeSettings(settingsLines());
+    const char* const tables[] = {"kategorie (name)", "standort (ort)", "mediumtyp (typ)"};
+    for (const char* table : tables)
+        exec(std::string("INSERT INTO ") + table + " VALUES ('Roman'), ('Krimi')");
+    auto asking = std::make_unique<AskingFacade>();
+    AskingFacade& boxes = *asking;
+    facade = asking.get();
+    setWindowFacade(std::move(asking));
+    auto window = openWindow();
+    struct Case {
+        QAction* command;
+        const char* keys;  // the answer: Return for Yes, Escape for No
+        long long rowsAfter;
+        const char* table;
+    };
+    const Case cases[] = {{window->act_kat, "Escape", 2, "kategorie"},
+                          {window->act_stand, "Return", 1, "standort"},
+                          {window->act_typneu, "Escape", 2, "mediumtyp"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        bool answered = false;
+        boxes.answer = [&](QMessageBox& box) {
+            answered = true;
+            EXPECT_TRUE(QTest::qWaitFor([&box] { return box.windowHandle()->isExposed(); }));
+            QTest::qWait(200);
+            const QImage seen = capturedByXwd(box);
+            ASSERT_EQ(seen.size(), box.size());
+            const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->text(), QStringLiteral("Datensatz löschen?"));
+            EXPECT_TRUE(textPaintedIn(seen, label->geometry())) << "the question as the screen shows it";
+            for (QPushButton* button : box.findChildren<QPushButton*>())
+                EXPECT_TRUE(textPaintedIn(seen, button->geometry().translated(button->parentWidget()->pos())))
+                    << button->text().toStdString();
+            pressKeys(QString::fromLatin1(c.keys));
+        };
+        facade->dialogScripts.push_back([](QDialog& dialog) {
+            auto& editor = dynamic_cast<LookupEditor&>(dialog);
+            ShownModally shown(editor);
+            EXPECT_TRUE(QTest::qWaitFor([&editor] { return framed(editor); }));
+            clickOn(editor.navigator()->button(DbNavigator::Delete));
+            return int(QDialog::Rejected);
+        });
+        runCommand(*window, c.command);
+        EXPECT_TRUE(answered) << "no question on the screen";
+        EXPECT_EQ(count(c.table), c.rowsAfter);
+    }
+    EXPECT_EQ(boxTexts(), QStringList(3, QStringLiteral("confirm:Datensatz löschen?")));
 }
