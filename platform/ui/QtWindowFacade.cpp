@@ -95,6 +95,9 @@ public:
         dialog.setTextValue(defaultText);
         dialog.setOkButtonText(QStringLiteral("OK"));
         dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
+        // A dialog border, as the boxes have: nothing to resize or maximise. (Setting the button
+        // texts has built the layout.)
+        dialog.layout()->setSizeConstraint(QLayout::SetFixedSize);
         return dialog.exec() == QDialog::Accepted ? dialog.textValue() : defaultText;
     }
     int runModal(QDialog& dialog) override { return dialog.exec(); }
@@ -122,6 +125,7 @@ public:
         QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
         QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
         layout->addRow(buttons);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         return title->text();

@@ -213,30 +213,91 @@ bool textPaintedIn(const QImage& image, const QRect& area)
     return dark > 30 && light > area.width() * area.height() / 2;
 }
 
-// Shows the program's real question boxes; `answer` acts in the box the user sees.
-class AskingFacade : public HelpingFacade {
+// Shows the program's real boxes (question, input, PDF title); `answer` acts in each once it is
+// framed and active on the screen, as the user then sees it.
+class RealBoxesFacade : public HelpingFacade {
 public:
-    std::function<void(QMessageBox&)> answer;
+    std::function<void(QDialog&)> answer;
 
     bool confirm(QWidget* parent, const QString& text) override
     {
         ScriptedFacade::confirm(parent, text);
+        return whileShown([&] { return real_->confirm(parent, text); });
+    }
+    QString input(QWidget* parent, const QString& caption, const QString& prompt, const QString& defaultText) override
+    {
+        ScriptedFacade::input(parent, caption, prompt, defaultText);
+        return whileShown([&] { return real_->input(parent, caption, prompt, defaultText); });
+    }
+    std::optional<QString> pdfTitle(QWidget* parent, const QString& presetTitle) override
+    {
+        ScriptedFacade::pdfTitle(parent, presetTitle);
+        return whileShown([&] { return real_->pdfTitle(parent, presetTitle); });
+    }
+
+private:
+    template <class Show>
+    auto whileShown(Show show) -> decltype(show())
+    {
         QTimer watch;
         watch.setInterval(50);
         QObject::connect(&watch, &QTimer::timeout, [this, &watch] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (box == nullptr || !framed(*box) || !box->isActiveWindow())
                 return;
             watch.stop();
             answer(*box);
         });
         watch.start();
-        return real_->confirm(parent, text);
+        return show();
     }
 
-private:
     std::unique_ptr<WindowFacade> real_ = makeQtWindowFacade();
 };
+
+// What a window's title bar offers: what the program asks of the window manager in the Motif
+// hints (a window manager may keep a button all the same: openbox keeps minimise and close on
+// every window), and whether the window manager lets the user resize and maximise it.
+struct TitleBar {
+    bool minimise = true;
+    bool maximise = true;
+    bool close = true;
+    bool resize = true;
+    bool operator==(const TitleBar&) const = default;
+};
+
+inline void PrintTo(const TitleBar& t, std::ostream* out)
+{
+    *out << "minimise " << t.minimise << ", maximise " << t.maximise << ", close " << t.close << ", resize "
+         << t.resize;
+}
+
+TitleBar titleBarOf(const QWidget& window)
+{
+    const QString id = QString::number(window.winId());
+    static const QRegularExpression values(QStringLiteral("_MOTIF_WM_HINTS\\(_MOTIF_WM_HINTS\\) = (.*)"));
+    const QStringList hints = values.match(xprop({QStringLiteral("-id"), id, QStringLiteral("_MOTIF_WM_HINTS")}))
+                                  .captured(1)
+                                  .split(QStringLiteral(", "));
+    const QString actions = xprop({QStringLiteral("-id"), id, QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
+    quint32 field[3] = {0, 0, 0};
+    for (int i = 0; i < 3 && i < hints.size(); ++i)
+        field[i] = hints[i].trimmed().toUInt(nullptr, 16);
+    // A mask with its "all" bit set lists what is taken away; without it, what is given.
+    auto offered = [&field](int which, quint32 bit) {
+        const quint32 flag = which == 1 ? 0x1 : 0x2;
+        if (!(field[0] & flag))
+            return true;
+        const quint32 mask = field[which];
+        return (mask & 0x1) ? !(mask & bit) : (mask & bit) != 0;
+    };
+    TitleBar bar;
+    bar.resize = actions.contains(QStringLiteral("_NET_WM_ACTION_RESIZE"));
+    bar.minimise = offered(1, 0x08) && offered(2, 0x20);
+    bar.maximise = offered(1, 0x10) && offered(2, 0x40) && actions.contains(QStringLiteral("_NET_WM_ACTION_MAXIMIZE"));
+    bar.close = offered(1, 0x20);
+    return bar;
+}
 
 } // namespace
 
@@ -516,8 +577,8 @@ TEST_F(DesktopTest, TheDeleteQuestionOfEachLookupEditorIsPaintedAndAnswersFromTh
     const char* const tables[] = {"kategorie (name)", "standort (ort)", "mediumtyp (typ)"};
     for (const char* table : tables)
         exec(std::string("INSERT INTO ") + table + " VALUES ('Roman'), ('Krimi')");
-    auto asking = std::make_unique<AskingFacade>();
-    AskingFacade& boxes = *asking;
+    auto asking = std::make_unique<RealBoxesFacade>();
+    RealBoxesFacade& boxes = *asking;
     facade = asking.get();
     setWindowFacade(std::move(asking));
     auto window = openWindow();
@@ -533,8 +594,9 @@ TEST_F(DesktopTest, TheDeleteQuestionOfEachLookupEditorIsPaintedAndAnswersFromTh
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
         bool answered = false;
-        boxes.answer = [&](QMessageBox& box) {
+        boxes.answer = [&](QDialog& dialog) {
             answered = true;
+            auto& box = dynamic_cast<QMessageBox&>(dialog);
             EXPECT_TRUE(QTest::qWaitFor([&box] { return box.windowHandle()->isExposed(); }));
             QTest::qWait(200);
             const QImage seen = capturedByXwd(box);
@@ -560,4 +622,52 @@ TEST_F(DesktopTest, TheDeleteQuestionOfEachLookupEditorIsPaintedAndAnswersFromTh
         EXPECT_EQ(count(c.table), c.rowsAfter);
     }
     EXPECT_EQ(boxTexts(), QStringList(3, QStringLiteral("confirm:Datensatz löschen?")));
+}
+
+TEST_F(DesktopTest, TitleBarsOfferOnlyWhatEachWindowIsFor)
+{
+    writeSettings(settingsLines());
+    auto real = std::make_unique<RealBoxesFacade>();
+    RealBoxesFacade& boxes = *real;
+    facade = real.get();
+    setWindowFacade(std::move(real));
+    auto window = openWindow();
+    EXPECT_EQ(titleBarOf(*window), TitleBar{}) << "the main window";
+
+    const TitleBar dialogBorder{false, false, true, false};
+    const TitleBar sizeable{false, false, true, true};
+    struct Case {
+        const char* what;
+        QAction* command;
+        TitleBar expected;
+    };
+    const Case cases[] = {
+        {"connection dialog: no buttons", window->act_bank, {false, false, false, false}},
+        {"medium editor", window->act_neu, dialogBorder},
+        {"category editor", window->act_kat, sizeable},
+        {"location editor", window->act_stand, sizeable},
+        {"media type editor", window->act_typneu, sizeable},
+        {"about box", window->act_infoneu, dialogBorder},
+        {"search input box", window->act_suchen, dialogBorder},
+        {"PDF title box", window->act_pdf, dialogBorder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<TitleBar> seen;
+        auto look = [&seen](QDialog& dialog) {
+            seen = titleBarOf(dialog);
+            pressKeys(QStringLiteral("Escape"));
+            return int(QDialog::Rejected);
+        };
+        boxes.answer = [&look](QDialog& dialog) { look(dialog); };
+        facade->dialogScripts.push_back([&look](QDialog& dialog) {
+            ShownModally shown(dialog);
+            EXPECT_TRUE(QTest::qWaitFor([&dialog] { return framed(dialog); }));
+            return look(dialog);
+        });
+        runCommand(*window, c.command);
+        facade->dialogScripts.clear();
+        ASSERT_TRUE(seen.has_value()) << "no window came up";
+        EXPECT_EQ(*seen, c.expected);
+    }
 }
