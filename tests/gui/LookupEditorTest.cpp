@@ -154,7 +154,7 @@ TEST_F(LookupEditorTest, EachEditorOpenedTwiceShowsOnlyTheNamesAndEndsWithTheTab
                 EXPECT_FALSE(grid.isColumnHidden(1));
                 EXPECT_EQ(grid.model()->headerData(1, Qt::Horizontal), QString::fromStdString(editor.name));
                 EXPECT_EQ(shownNames(grid), (QStringList{"Roman", "Sachbuch"}));
-                dialog.helpButton()->click();
+                clickButton(*dialog.helpButton());
             });
             EXPECT_FALSE(table(editor).active());
             EXPECT_FALSE(source(editor).enabled());
@@ -325,7 +325,7 @@ TEST_F(LookupEditorTest, DeletingAnEntryAMediumUsesShowsTheRefusalAndTheRowStays
         facade->boxes.clear();
         facade->confirmAnswers = {true};
         runEditor(window, editor, [&](LookupEditor& dialog) {
-            dialog.navigator()->button(DbNavigator::Delete)->click();
+            clickButton(*dialog.navigator()->button(DbNavigator::Delete));
             EXPECT_EQ(shownNames(*dialog.grid()).size(), 1);
         });
         ASSERT_EQ(facade->boxes.size(), 2u) << boxTexts().join('\n').toStdString();
@@ -346,9 +346,9 @@ TEST_F(LookupEditorTest, DeleteAsksFirstAndOnlyYesDeletes)
         facade->confirmAnswers = {false, true};
         runEditor(window, editor, [&](LookupEditor& dialog) {
             QToolButton& remove = *dialog.navigator()->button(DbNavigator::Delete);
-            remove.click();
+            clickButton(remove);
             EXPECT_EQ(shownNames(*dialog.grid()), (QStringList{"Roman", "Sachbuch"}));
-            remove.click();
+            clickButton(remove);
             EXPECT_EQ(shownNames(*dialog.grid()), QStringList{"Sachbuch"});
         });
         EXPECT_EQ(count(editor.tableName), 1);
@@ -364,14 +364,14 @@ TEST_F(LookupEditorTest, RefreshShowsRowsOfOtherWritersAndKeepsTheCurrentRow)
     Tfrm_main window;
     runEditor(window, editor, [&](LookupEditor& dialog) {
         DbNavigator& navigator = *dialog.navigator();
-        navigator.button(DbNavigator::Next)->click();
+        clickButton(*navigator.button(DbNavigator::Next));
         exec("INSERT INTO kategorie (name) VALUES ('D')");
         exec("UPDATE kategorie SET name = 'b' WHERE kategorie_pk = 2");
-        navigator.button(DbNavigator::Refresh)->click();
+        clickButton(*navigator.button(DbNavigator::Refresh));
         EXPECT_EQ(shownNames(*dialog.grid()), (QStringList{"A", "b", "C", "D"}));
         EXPECT_EQ(table(editor).currentRow(), 1);
         EXPECT_EQ(dialog.grid()->currentIndex().row(), 1);
-        navigator.button(DbNavigator::Last)->click();
+        clickButton(*navigator.button(DbNavigator::Last));
         EXPECT_FALSE(navigator.button(DbNavigator::Next)->isEnabled());
         EXPECT_TRUE(navigator.button(DbNavigator::First)->isEnabled());
     });

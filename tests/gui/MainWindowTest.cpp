@@ -50,6 +50,12 @@ QStringList column(const StringGrid& grid, int c)
     return values;
 }
 
+// Clicks the title cell of a row.
+void clickRow(StringGrid& grid, int row)
+{
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(row, 1)).center());
+}
+
 } // namespace
 
 class MainWindowTest : public GuiTest {
@@ -68,19 +74,21 @@ protected:
         addMedium("Abendland", l);
         addMedium("M\xFCnchen", l);
     }
-    // The user at the shown connection dialog: types the four values, tests them and ends the
-    // dialog with OK (when the test made it available) or Cancel.
+    // The user at the shown connection dialog: types the four values, tests them (successfully)
+    // and ends the dialog with OK or Cancel.
     std::function<int(QDialog&)> typeTestAndEnd(const QStringList& lines, bool ok = true)
     {
         return [lines, ok](QDialog& dialog) {
             auto& db = dynamic_cast<Tfrm_db&>(dialog);
             ShownModally shown(db);
+            EXPECT_FALSE(db.btn_ok->isEnabled()) << "OK waits for a test";
             retype(*db.edt_user, lines[0]);
             retype(*db.edt_pwd, lines[1]);
             retype(*db.edt_server, lines[2]);
             retype(*db.edt_schema, lines[3]);
             EXPECT_EQ(db.edt_pwd->displayText(), QString(lines[1].size(), QLatin1Char('*')));
             clickButton(*db.btn_test);
+            EXPECT_TRUE(db.btn_ok->isEnabled()) << db.mem_db->toPlainText().toStdString();
             clickButton(ok ? *db.btn_ok : *db.btn_abbrechen);
             return db.result();
         };
@@ -118,22 +126,6 @@ protected:
     }
     static constexpr const char* windowValueNames[10] = {"top", "left", "width", "height", "column0",
                                                          "column1", "column2", "column3", "column4", "column5"};
-
-    // The dialog script of a user who fills in the fields, tests and confirms.
-    std::function<int(QDialog&)> fillTestAndConfirm(const QStringList& lines, int result)
-    {
-        return [lines, result](QDialog& dialog) {
-            auto& db = dynamic_cast<Tfrm_db&>(dialog);
-            EXPECT_FALSE(db.btn_ok->isEnabled()) << "OK waits for a test";
-            db.edt_user->setText(lines[0]);
-            db.edt_pwd->setText(lines[1]);
-            db.edt_server->setText(lines[2]);
-            db.edt_schema->setText(lines[3]);
-            db.btn_test->click();
-            EXPECT_TRUE(db.btn_ok->isEnabled()) << db.mem_db->toPlainText().toStdString();
-            return result;
-        };
-    }
 };
 
 TEST_F(MainWindowTest, FirstStartAsksForTheConnectionCreatesTheSchemaAndWritesTheFile)
@@ -142,7 +134,7 @@ TEST_F(MainWindowTest, FirstStartAsksForTheConnectionCreatesTheSchemaAndWritesTh
     const std::string fresh = schema + "_neu";
     const QStringList lines = settingsLines(fresh);
     facade->confirmAnswers = {true};
-    facade->dialogScripts.push_back(fillTestAndConfirm(lines, QDialog::Accepted));
+    facade->dialogScripts.push_back(typeTestAndEnd(lines));
 
     Tfrm_main window;
     EXPECT_EQ(boxTexts(), (QStringList{
@@ -315,13 +307,14 @@ TEST_F(MainWindowTest, HelpRequestsAskForTheirTopics)
     writeSettings(settingsLines(schema));
     Tfrm_main window;
     window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     HelpKey helpKey;
     qApp->installEventFilter(&helpKey);
-    window.act_hilfe->trigger();
-    window.rib_main->helpButton()->click();
-    window.strg_main->setFocus();
-    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
-    QApplication::sendEvent(window.strg_main, &f1);
+    clickRibbon(window, window.act_hilfe);
+    clickButton(*window.rib_main->helpButton());
+    clickRow(*window.strg_main, 0);
+    pressKey(Qt::Key_F1);
     qApp->removeEventFilter(&helpKey);
     EXPECT_EQ(facade->helpTopics, (QStringList{"101", "102", "102"}));
 }
@@ -418,7 +411,7 @@ TEST_F(MainWindowTest, CancellingTheDialogAfterATestRestoresTheConnection)
     Tfrm_main window;
     const std::string other = schema + "_x";
     facade->confirmAnswers = {true};
-    facade->dialogScripts.push_back(fillTestAndConfirm(settingsLines(other), QDialog::Rejected));
+    facade->dialogScripts.push_back(typeTestAndEnd(settingsLines(other), false));
     window.act_bank->trigger();
     EXPECT_TRUE(daten.schema_exist(other)) << "the test created it";
     const Connection& c = *dat_medium->myc_medium;
@@ -599,10 +592,10 @@ TEST_F(MainWindowTest, FailingStatementsOfTheTableScriptReachTheGlobalHandlerAnd
     exec("GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, INDEX, ALTER, REFERENCES ON `" + fresh + "`.* TO "
          + account);
     facade->confirmAnswers = {true};
-    facade->dialogScripts.push_back(fillTestAndConfirm(
+    facade->dialogScripts.push_back(typeTestAndEnd(
         {QString::fromStdString(user), QStringLiteral("geheim"), QString::fromStdString(TestServer::get().host),
          QString::fromStdString(fresh)},
-        QDialog::Rejected));
+        false));
 
     Tfrm_main window;
     const QStringList boxes = boxTexts();
@@ -642,7 +635,7 @@ TEST_F(MainWindowTest, AHeaderClickKeepsTheRowsWhenTheServerNeverAnswersAndTheCu
     writeSettings(settingsLines(schema));
     Tfrm_main window;
     window.show();
-    window.strg_main->setCurrentRow(1);
+    clickRow(*window.strg_main, 1);
     clickSection(*window.hec_main, 1);
     EXPECT_EQ(column(*window.strg_main, 1), (QStringList{"Abendland", QStringLiteral("München"), "Zauberberg"}));
     EXPECT_EQ(window.strg_main->currentRow(), 1);

@@ -1,3 +1,4 @@
+#include "UserInput.h"
 #include "ui/Icons.h"
 #include "ui/HintHook.h"
 #include "ui/Ribbon.h"
@@ -9,6 +10,7 @@
 #include <QMenu>
 #include <QApplication>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -174,8 +176,12 @@ TEST_F(RibbonTest, ItemAndQuickAccessButtonRunTheirCommand)
     QSignalSpy itemRuns(item->defaultAction(), &QAction::triggered);
     QSignalSpy quickRuns(quick->defaultAction(), &QAction::triggered);
 
-    item->click();
-    quick->click();
+    ribbon->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ribbon.get()));
+    auto* tabs = ribbon->findChild<QTabBar*>();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    clickButton(*item);
+    clickButton(*quick);
 
     EXPECT_EQ(itemRuns.count(), 1);
     EXPECT_EQ(quickRuns.count(), 1);
@@ -305,7 +311,9 @@ TEST_F(RibbonTest, AltAloneShowsTheKeyTipBesideTheApplicationButton)
 TEST_F(RibbonTest, HelpButtonAndHint)
 {
     QSignalSpy requests(ribbon.get(), &Ribbon::helpButtonClicked);
-    ribbon->helpButton()->click();
+    ribbon->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ribbon.get()));
+    clickButton(*ribbon->helpButton());
     EXPECT_EQ(requests.count(), 1);
 
     EXPECT_EQ(ribbon->caption(), QStringLiteral("Archivina"));

@@ -1,3 +1,4 @@
+#include "UserInput.h"
 #include "ui/StringGrid.h"
 
 #include <QHeaderView>
@@ -235,8 +236,7 @@ TEST_F(ShownGrid, DraggingSelectsABlock)
 TEST_F(ShownGrid, KeyboardStaysOutOfTheFixedColumn)
 {
     fill(5);
-    grid.setFocus();
-    grid.setCurrentRow(2);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(2, 1));
     for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Home}) {
         QTest::keyClick(&grid, key);
         EXPECT_EQ(grid.currentIndex(), grid.model()->index(2, 1)) << key;
@@ -252,15 +252,18 @@ TEST_F(ShownGrid, FixedColumnStaysWhileScrollingSideways)
     for (int col = 1; col < columns; ++col)
         grid.setGridColumnWidth(col, 200);
     settle();
-    grid.setCurrentIndex(grid.model()->index(0, 3));
+    // To the row's far end with the keyboard.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(0, 1));
+    QTest::keyClick(&grid, Qt::Key_End);
     QScrollBar* sideways = grid.horizontalScrollBar();
     ASSERT_GT(sideways->maximum(), 0);
-    sideways->setValue(sideways->maximum());
+    EXPECT_EQ(sideways->value(), sideways->maximum());
     EXPECT_EQ(fixed->geometry(), QRect(grid.frameWidth(), grid.frameWidth(), 50, grid.viewport()->height()));
     EXPECT_EQ(fixed->visualRect(fixed->model()->index(0, 0)).left(), 0);
 
     // A cell reached from the far right comes out from under the fixed column.
-    grid.setCurrentIndex(grid.model()->index(0, 1));
+    QTest::keyClick(&grid, Qt::Key_Home);
+    EXPECT_EQ(grid.currentIndex(), grid.model()->index(0, 1));
     EXPECT_GE(grid.visualRect(grid.model()->index(0, 1)).left(), 50);
     // Clicking a key does not scroll sideways.
     const int before = sideways->value();
@@ -271,11 +274,16 @@ TEST_F(ShownGrid, FixedColumnStaysWhileScrollingSideways)
 TEST_F(ShownGrid, FixedColumnScrollsWithTheRows)
 {
     fill(100);
-    grid.verticalScrollBar()->setValue(40);
-    EXPECT_EQ(fixed->verticalScrollBar()->value(), 40);
+    turnWheel(*grid.viewport(), 13);
+    const int down = grid.verticalScrollBar()->value();
+    EXPECT_GT(down, 0);
+    EXPECT_EQ(fixed->verticalScrollBar()->value(), down);
     EXPECT_EQ(fixed->rowAt(0), grid.rowAt(0));
-    fixed->verticalScrollBar()->setValue(10);
-    EXPECT_EQ(grid.rowAt(0), 10);
+    // The wheel over the keys scrolls the rows too.
+    turnWheel(*fixed->viewport(), -3);
+    EXPECT_LT(grid.verticalScrollBar()->value(), down);
+    EXPECT_GT(grid.verticalScrollBar()->value(), 0);
+    EXPECT_EQ(grid.rowAt(0), fixed->rowAt(0));
 }
 
 TEST_F(ShownGrid, HundredThousandRowsFillAndScroll)
@@ -286,7 +294,8 @@ TEST_F(ShownGrid, HundredThousandRowsFillAndScroll)
     EXPECT_EQ(grid.cell(0, rows - 1), QStringLiteral("c0-100000"));
     EXPECT_EQ(grid.cell(5, rows - 1), QStringLiteral("c5-100000"));
 
-    grid.setCurrentRow(rows - 1);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(0, 1));
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
     settle();
     EXPECT_EQ(grid.currentRow(), rows - 1);
     EXPECT_EQ(grid.rowAt(grid.viewport()->height() - 1), rows - 1);
@@ -300,7 +309,7 @@ TEST_F(ShownGrid, HundredThousandRowsFillAndScroll)
 TEST_F(ShownGrid, RefillKeepsTheCurrentRow)
 {
     fill(10);
-    grid.setCurrentRow(5);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(5, 2));
     fill(10);
     EXPECT_EQ(grid.currentRow(), 5);
     grid.setCurrentRow(50);

@@ -7,6 +7,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QWheelEvent>
 
 void typeText(const QString& text)
 {
@@ -45,6 +46,14 @@ void pointAt(QWidget& control)
     const QPoint middle = control.rect().center();
     QCursor::setPos(control.mapToGlobal(middle));
     QTest::mouseMove(&control, middle);
+}
+
+void turnWheel(QWidget& control, int notches)
+{
+    const QPointF middle = QRectF(control.rect()).center();
+    QWheelEvent wheel(middle, control.mapToGlobal(middle), QPoint(), QPoint(0, -QWheelEvent::DefaultDeltasPerStep * notches),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&control, &wheel);
 }
 
 void clickButton(QWidget& button)

@@ -26,6 +26,9 @@ void retype(QWidget& control, const QString& text);
 // Moves the mouse pointer onto the middle of a control.
 void pointAt(QWidget& control);
 
+// Turns the mouse wheel over a control by whole notches, towards the user (down) when positive.
+void turnWheel(QWidget& control, int notches);
+
 // Clicks a button or the tab of a page.
 void clickButton(QWidget& button);
 void clickTab(QTabWidget& tabs, int index);
