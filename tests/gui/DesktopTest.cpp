@@ -393,6 +393,8 @@ TEST_F(DesktopTest, HelpFromAModalDialogOpensInFrontOnTheScreenAndTakesInput)
         QString topic;
         // Asks for help in the shown dialog: F1 in a control or a click on its help button.
         std::function<void(QDialog&)> ask;
+        // Closes the help: the window manager's close (Alt+F4 on the active window) or Escape.
+        const char* closeKeys;
     };
     auto f1In = [](auto control) {
         return [control](QDialog& dialog) {
@@ -403,15 +405,15 @@ TEST_F(DesktopTest, HelpFromAModalDialogOpensInFrontOnTheScreenAndTakesInput)
     auto helpButton = [](auto button) { return [button](QDialog& dialog) { clickOn(button(dialog)); }; };
     const Case cases[] = {
         {"connection dialog, F1", window->act_bank, "111",
-         f1In([](QDialog& d) { return dynamic_cast<Tfrm_db&>(d).edt_user; })},
+         f1In([](QDialog& d) { return dynamic_cast<Tfrm_db&>(d).edt_user; }), "Escape"},
         {"connection dialog, Hilfe", window->act_bank, "111",
-         helpButton([](QDialog& d) { return dynamic_cast<Tfrm_db&>(d).btn_hilfe; })},
+         helpButton([](QDialog& d) { return dynamic_cast<Tfrm_db&>(d).btn_hilfe; }), "alt+F4"},
         {"medium editor, F1", window->act_neu, "Titel eingeben",
-         f1In([](QDialog& d) { return dynamic_cast<Tfrm_medium&>(d).edt_name; })},
+         f1In([](QDialog& d) { return dynamic_cast<Tfrm_medium&>(d).edt_name; }), "alt+F4"},
         {"medium editor, Hilfe", window->act_neu, "104",
-         helpButton([](QDialog& d) { return dynamic_cast<Tfrm_medium&>(d).btn_help; })},
+         helpButton([](QDialog& d) { return dynamic_cast<Tfrm_medium&>(d).btn_help; }), "Escape"},
         {"category editor, Hilfe", window->act_kat, "103",
-         helpButton([](QDialog& d) { return dynamic_cast<LookupEditor&>(d).helpButton(); })},
+         helpButton([](QDialog& d) { return dynamic_cast<LookupEditor&>(d).helpButton(); }), "alt+F4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -446,9 +448,9 @@ TEST_F(DesktopTest, HelpFromAModalDialogOpensInFrontOnTheScreenAndTakesInput)
             xdotool({QStringLiteral("mousemove"), QString::number(wheelAt.x()), QString::number(wheelAt.y()),
                      QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("3"), QStringLiteral("5")});
             EXPECT_TRUE(QTest::qWaitFor([page] { return page->verticalScrollBar()->value() > 0; }));
-            // The window manager's close (Alt+F4 on the active window) closes the help only.
+            // Closing the help closes the help only.
             QPointer<QWidget> closing = help;
-            pressKeys(QStringLiteral("alt+F4"));
+            pressKeys(QString::fromLatin1(c.closeKeys));
             EXPECT_TRUE(QTest::qWaitFor([&closing] { return closing.isNull() || !closing->isVisible(); }));
             EXPECT_TRUE(dialog.isVisible());
             EXPECT_EQ(QApplication::activeModalWidget(), &dialog);
