@@ -1,5 +1,7 @@
 #include "Medium_db.h"
 
+#include "db/Latin1Collation.h"
+
 Tdat_medium* dat_medium = nullptr;
 
 namespace {
@@ -103,9 +105,14 @@ QStringList schemaScript()
     };
 }
 
-// The server's latin1 collations put umlauts after Z (swedish), take ß for s (german1) or Ä for
-// AE (german2); the Unicode collation orders as German dictionaries do.
-QString germanOrder(const QString& column)
+AnsiString stichwortKey(const AnsiString& wort)
+{
+    return latin1SwedishKey(wort);
+}
+
+// The server's latin1 collations put umlauts after Z and take "\" for Ä (swedish), take ß for s
+// (german1) or Ä for AE (german2); the Unicode collation orders and matches as a German reader does.
+QString germanText(const QString& column)
 {
     return QStringLiteral("convert(%1 using utf8mb4) collate utf8mb4_unicode_ci").arg(column);
 }
@@ -114,7 +121,14 @@ namespace {
 
 QString orderBy(const QString& column)
 {
-    return QStringLiteral("order by ") + germanOrder(column);
+    return QStringLiteral("order by ") + germanText(column);
+}
+
+// The search pattern matches in the German way the lists are ordered: letter case and accents aside
+// (Ü finds ü and u, never Y), "\" only itself.
+QString germanLike(const QString& column)
+{
+    return germanText(column) + QStringLiteral(" like :such");
 }
 
 // The report layouts, object by object; lengths in millimetres.
@@ -332,13 +346,13 @@ Tdat_medium::Tdat_medium()
         QStringLiteral("select"), QStringLiteral(" id,"), QStringLiteral(" titel,"),
         QStringLiteral(" autor,"), QStringLiteral(" standort,"), QStringLiteral(" typ,"),
         QStringLiteral(" kategorie"), QStringLiteral("from medlist"),
-        QStringLiteral("where titel like :such")});
+        QStringLiteral("where ") + germanLike(QStringLiteral("titel"))});
     qry_stichwort_such = std::make_unique<Query>(c, QStringList{
         QStringLiteral("select"), QStringLiteral(" id,"), QStringLiteral(" titel,"),
         QStringLiteral(" autor,"), QStringLiteral(" standort,"), QStringLiteral(" typ,"),
         QStringLiteral(" kategorie"), QStringLiteral("from medlist"),
         QStringLiteral("where id in (select medium_fk from stichwort"),
-        QStringLiteral("\t\t\twhere wort like :such)")});
+        QStringLiteral("\t\t\twhere ") + germanLike(QStringLiteral("wort")) + QLatin1Char(')')});
     qry_infentar = std::make_unique<Query>(c, QStringList{
         QStringLiteral("select "), QStringLiteral("  titel,"), QStringLiteral("  autor,"),
         QStringLiteral("  ort,"), QStringLiteral("  beschreibung,"), QStringLiteral("  jahr,"),
