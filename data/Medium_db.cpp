@@ -131,6 +131,13 @@ QString germanLike(const QString& column)
     return germanText(column) + QStringLiteral(" like :such");
 }
 
+// A medium whose borrower was cleared is back home: the lending date and period stay stored, but
+// there is no return date to print.
+QString returnDateWhenLent(const QString& borrower, const QString& returnDate)
+{
+    return QStringLiteral("  case when %1 <> '' then %2 end as rückgabe").arg(borrower, returnDate);
+}
+
 // The report layouts, object by object; lengths in millimetres.
 const ReportFont arial9{QStringLiteral("Arial"), 9, false};
 const ReportFont arial10{QStringLiteral("Arial"), 10, false};
@@ -358,7 +365,7 @@ Tdat_medium::Tdat_medium()
         QStringLiteral("  ort,"), QStringLiteral("  beschreibung,"), QStringLiteral("  jahr,"),
         QStringLiteral("  datum,"), QStringLiteral("  ausgeliehen,"), QStringLiteral("  typ,"),
         QStringLiteral("  kategorie,"), QStringLiteral("  ausleifrist,"),
-        QStringLiteral("  rückgabe"), QStringLiteral("from infentar"),
+        returnDateWhenLent(QStringLiteral("ausgeliehen"), QStringLiteral("rückgabe")), QStringLiteral("from infentar"),
         orderBy(QStringLiteral("titel"))});
     // The whole catalogue with its descriptions: streamed, so printing never holds it in memory.
     qry_infentar->setStreaming(true);
@@ -378,7 +385,8 @@ Tdat_medium::Tdat_medium()
         QStringLiteral("  a.ausgeliehen,"),
         QStringLiteral("  date_format(COALESCE(a.datum, '2018-01-06'), '%d.%m.%Y') as datum,"),
         QStringLiteral("  a.tage,"),
-        QStringLiteral("  date_format(DATE_ADD(a.datum, interval a.tage day), '%d.%m.%Y') as rückgabe"),
+        returnDateWhenLent(QStringLiteral("a.ausgeliehen"),
+                           QStringLiteral("date_format(DATE_ADD(a.datum, interval a.tage day), '%d.%m.%Y')")),
         QStringLiteral("from medium a"),
         QStringLiteral("where medium_pk = :pk")});
     frdb_infentar = std::make_unique<ReportDataSet>(*qry_infentar, QStringLiteral("frxDBDataset1"));
