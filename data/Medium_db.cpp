@@ -288,9 +288,10 @@ Tdat_medium::Tdat_medium()
         QStringLiteral(" join mediumtyp c on c.mediumtyp_pk = a.typ_fk"),
         QStringLiteral(" join kategorie d on d.kategorie_pk = a.kategorie_fk"),
         QStringLiteral("where a.medium_pk = :pk")});
+    // Without an order the keywords would come in the order of the table's key: umlauts after Z.
     qry_get_stichwort = std::make_unique<Query>(c, QStringList{
         QStringLiteral("SELECT wort"), QStringLiteral("FROM stichwort"),
-        QStringLiteral("where medium_fk = :pk")});
+        QStringLiteral("where medium_fk = :pk"), orderBy(QStringLiteral("wort"))});
     myco_upmedium = std::make_unique<Command>(c, QStringList{
         QStringLiteral("update medium"),
         QStringLiteral(" set titel = :titel,"),
