@@ -173,11 +173,12 @@ TEST_F(OutageTest, AServerFrozenDuringACallEndsItAfterTheTimeout)
     slowTypes();
     connection().setIoTimeout(3);
     daten.db_start();
-    // Frozen as soon as the server works on the read.
+    // Frozen as soon as the server works on the program's read.
+    const std::string programAtWork = "SELECT COUNT(*) FROM INFORMATION_SCHEMA.PROCESSLIST WHERE INFO LIKE '%mediumtyp%'"
+                                      " AND ID = " + *scalarOnProgram("SELECT CONNECTION_ID()");
     std::thread freezer([&] {
         for (int i = 0; i < 500; ++i) {
-            if (*scalar("SELECT COUNT(*) FROM INFORMATION_SCHEMA.PROCESSLIST"
-                        " WHERE INFO LIKE '%mediumtyp%' AND ID <> CONNECTION_ID()") != "0")
+            if (*scalar(programAtWork) != "0")
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
