@@ -74,7 +74,7 @@ QString sortKey(const AnsiString& column)
     const QString wanted = fromAnsi(column);
     for (const QString& name : listColumns)
         if (name.compare(wanted, Qt::CaseInsensitive) == 0)
-            return name == listColumns[0] ? name : germanOrder(name);
+            return name == listColumns[0] ? name : germanText(name);
     throw Exception(QStringLiteral("Nach der Spalte '%1' kann nicht sortiert werden").arg(wanted));
 }
 

@@ -1,5 +1,7 @@
 #include "Medium_db.h"
 
+#include "db/Latin1Collation.h"
+
 Tdat_medium* dat_medium = nullptr;
 
 namespace {
@@ -103,9 +105,14 @@ QStringList schemaScript()
     };
 }
 
-// The server's latin1 collations put umlauts after Z (swedish), take ß for s (german1) or Ä for
-// AE (german2); the Unicode collation orders as German dictionaries do.
-QString germanOrder(const QString& column)
+AnsiString stichwortKey(const AnsiString& wort)
+{
+    return latin1SwedishKey(wort);
+}
+
+// The server's latin1 collations put umlauts after Z and take "\" for Ä (swedish), take ß for s
+// (german1) or Ä for AE (german2); the Unicode collation orders and matches as a German reader does.
+QString germanText(const QString& column)
 {
     return QStringLiteral("convert(%1 using utf8mb4) collate utf8mb4_unicode_ci").arg(column);
 }
@@ -114,7 +121,21 @@ namespace {
 
 QString orderBy(const QString& column)
 {
-    return QStringLiteral("order by ") + germanOrder(column);
+    return QStringLiteral("order by ") + germanText(column);
+}
+
+// The search pattern matches in the German way the lists are ordered: letter case and accents aside
+// (Ü finds ü and u, never Y), "\" only itself.
+QString germanLike(const QString& column)
+{
+    return germanText(column) + QStringLiteral(" like :such");
+}
+
+// A medium whose borrower was cleared is back home: the lending date and period stay stored, but
+// there is no return date to print.
+QString returnDateWhenLent(const QString& borrower, const QString& returnDate)
+{
+    return QStringLiteral("  case when %1 <> '' then %2 end as rückgabe").arg(borrower, returnDate);
 }
 
 // The report layouts, object by object; lengths in millimetres.
@@ -267,9 +288,10 @@ Tdat_medium::Tdat_medium()
         QStringLiteral(" join mediumtyp c on c.mediumtyp_pk = a.typ_fk"),
         QStringLiteral(" join kategorie d on d.kategorie_pk = a.kategorie_fk"),
         QStringLiteral("where a.medium_pk = :pk")});
+    // Without an order the keywords would come in the order of the table's key: umlauts after Z.
     qry_get_stichwort = std::make_unique<Query>(c, QStringList{
         QStringLiteral("SELECT wort"), QStringLiteral("FROM stichwort"),
-        QStringLiteral("where medium_fk = :pk")});
+        QStringLiteral("where medium_fk = :pk"), orderBy(QStringLiteral("wort"))});
     myco_upmedium = std::make_unique<Command>(c, QStringList{
         QStringLiteral("update medium"),
         QStringLiteral(" set titel = :titel,"),
@@ -332,19 +354,19 @@ Tdat_medium::Tdat_medium()
         QStringLiteral("select"), QStringLiteral(" id,"), QStringLiteral(" titel,"),
         QStringLiteral(" autor,"), QStringLiteral(" standort,"), QStringLiteral(" typ,"),
         QStringLiteral(" kategorie"), QStringLiteral("from medlist"),
-        QStringLiteral("where titel like :such")});
+        QStringLiteral("where ") + germanLike(QStringLiteral("titel"))});
     qry_stichwort_such = std::make_unique<Query>(c, QStringList{
         QStringLiteral("select"), QStringLiteral(" id,"), QStringLiteral(" titel,"),
         QStringLiteral(" autor,"), QStringLiteral(" standort,"), QStringLiteral(" typ,"),
         QStringLiteral(" kategorie"), QStringLiteral("from medlist"),
         QStringLiteral("where id in (select medium_fk from stichwort"),
-        QStringLiteral("\t\t\twhere wort like :such)")});
+        QStringLiteral("\t\t\twhere ") + germanLike(QStringLiteral("wort")) + QLatin1Char(')')});
     qry_infentar = std::make_unique<Query>(c, QStringList{
         QStringLiteral("select "), QStringLiteral("  titel,"), QStringLiteral("  autor,"),
         QStringLiteral("  ort,"), QStringLiteral("  beschreibung,"), QStringLiteral("  jahr,"),
         QStringLiteral("  datum,"), QStringLiteral("  ausgeliehen,"), QStringLiteral("  typ,"),
         QStringLiteral("  kategorie,"), QStringLiteral("  ausleifrist,"),
-        QStringLiteral("  rückgabe"), QStringLiteral("from infentar"),
+        returnDateWhenLent(QStringLiteral("ausgeliehen"), QStringLiteral("rückgabe")), QStringLiteral("from infentar"),
         orderBy(QStringLiteral("titel"))});
     // The whole catalogue with its descriptions: streamed, so printing never holds it in memory.
     qry_infentar->setStreaming(true);
@@ -364,7 +386,8 @@ Tdat_medium::Tdat_medium()
         QStringLiteral("  a.ausgeliehen,"),
         QStringLiteral("  date_format(COALESCE(a.datum, '2018-01-06'), '%d.%m.%Y') as datum,"),
         QStringLiteral("  a.tage,"),
-        QStringLiteral("  date_format(DATE_ADD(a.datum, interval a.tage day), '%d.%m.%Y') as rückgabe"),
+        returnDateWhenLent(QStringLiteral("a.ausgeliehen"),
+                           QStringLiteral("date_format(DATE_ADD(a.datum, interval a.tage day), '%d.%m.%Y')")),
         QStringLiteral("from medium a"),
         QStringLiteral("where medium_pk = :pk")});
     frdb_infentar = std::make_unique<ReportDataSet>(*qry_infentar, QStringLiteral("frxDBDataset1"));

@@ -73,6 +73,11 @@ extern Tdat_medium* dat_medium;
 // The statements that create the tables and views in the current schema.
 QStringList schemaScript();
 
-// A text column as ORDER BY puts it in the order a German reader expects: Ä with A, Ö with O,
-// Ü with U, ß with ss. Only the order changes; the tables compare values for their keys as before.
-QString germanOrder(const QString& column);
+// A keyword as the key of the stichwort table compares it (its latin1 column's collation): of two
+// keywords of one medium with the same form, the table refuses the second.
+AnsiString stichwortKey(const AnsiString& wort);
+
+// A text column as a German reader compares it, for ORDER BY and LIKE: Ä with A, Ö with O, Ü with U,
+// ß with ss, letter case aside. Only the order and the search change; the tables compare values for
+// their keys and uniqueness as before.
+QString germanText(const QString& column);

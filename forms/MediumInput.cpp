@@ -1,5 +1,6 @@
 #include "MediumInput.h"
 
+#include "Medium_db.h"
 #include "Medium_frm.h"
 #include "sys/DateTime.h"
 #include "sys/IntegerText.h"
@@ -11,6 +12,7 @@
 #include <QPlainTextEdit>
 
 #include <functional>
+#include <map>
 #include <set>
 
 namespace {
@@ -171,6 +173,8 @@ AnsiStringList keywords(const Tfrm_medium& e)
 {
     AnsiStringList words;
     std::set<QString> seen;
+    // The line of each keyword kept, by the form in which the keyword table's key compares it.
+    std::map<AnsiString, QString> kept;
     for (const QString& line : memoLines(*e.mem_stichwort)) {
         if (line.trimmed().isEmpty())
             continue;
@@ -180,8 +184,16 @@ AnsiStringList keywords(const Tfrm_medium& e)
                       QStringLiteral("Das Stichwort „%1“ ist zu lang. Es sind maximal %2 Zeichen möglich")
                           .arg(line)
                           .arg(keywordLimit));
-            if (seen.insert(fromAnsi(trimRight(word)).toCaseFolded()).second)
-                words.push_back(std::move(word));
+            if (!seen.insert(fromAnsi(trimRight(word)).toCaseFolded()).second)
+                return;
+            // Words a reader tells apart that the table's key takes for one ("Über" and "Yber"):
+            // dropping either would lose what the user meant, so the user chooses.
+            const auto [earlier, added] = kept.emplace(stichwortKey(word), line);
+            if (!added)
+                throw Exception(QStringLiteral("Die Stichwörter „%1“ und „%2“ gelten in der Datenbank als gleich. "
+                                               "Bitte nur eines davon eintragen")
+                                    .arg(earlier->second, line));
+            words.push_back(std::move(word));
         });
     }
     return words;

@@ -41,7 +41,9 @@ void readLending(const Tfrm_medium& editor, MediumRecord& medium);
 int32_t lendingPeriod(const Tfrm_medium& editor);
 
 // The keyword memo, one keyword per line: blank lines are skipped, and a word that repeats an
-// earlier one (letter case and trailing blanks aside, as the database compares them) is kept once.
+// earlier one (letter case and trailing blanks aside) is kept once. Two words that differ for a
+// reader but that the keyword table's key takes for one ("Über" and "Yber", "Café" and "Cafe")
+// are refused, as the database would refuse the second.
 AnsiStringList keywords(const Tfrm_medium& editor);
 
 // Whether OK may close the editor: what its creator will read after OK refuses nothing.

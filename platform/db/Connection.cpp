@@ -123,8 +123,8 @@ void Connection::open()
         return;
     if (connected())
         dropHungUpLink();
-    else if (transaction_)
-        raiseTransactionLost();
+    else if (transaction_ != TransactionKind::None)
+        raiseTransactionLost(transaction_);
     connect();
 }
 
@@ -242,18 +242,26 @@ std::string Connection::quote(std::string_view text)
 void Connection::startTransaction()
 {
     execute("START TRANSACTION");
-    transaction_ = true;
+    transaction_ = TransactionKind::Change;
+}
+
+void Connection::startSnapshot()
+{
+    // Only repeatable read keeps one view for the whole transaction, whatever the server's default.
+    execute("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ");
+    execute("START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY");
+    transaction_ = TransactionKind::Snapshot;
 }
 
 void Connection::commit()
 {
     execute("COMMIT");
-    transaction_ = false;
+    transaction_ = TransactionKind::None;
 }
 
 void Connection::rollback()
 {
-    transaction_ = false;
+    transaction_ = TransactionKind::None;
     if (connected())
         execute("ROLLBACK");
 }
@@ -291,21 +299,31 @@ bool Connection::inTransaction() const
 }
 
 // Nothing of the next statement has left yet, so a new link may carry it, unless a transaction
-// was open on the old one: the server has undone its changes, and going on would write the rest.
-// Rows held in memory stay valid; only a result still read from the old link goes with it.
+// was open on the old one: the server has undone its changes, and going on would write the rest;
+// a snapshot's later reads would no longer see what its earlier ones saw. Rows held in memory stay
+// valid; only a result still read from the old link goes with it.
 void Connection::dropHungUpLink()
 {
-    if (transaction_ || inTransaction()) {
+    // A transaction begun other than through this connection counts as a change.
+    const TransactionKind lost = transaction_ != TransactionKind::None ? transaction_
+                                 : inTransaction()                     ? TransactionKind::Change
+                                                                       : TransactionKind::None;
+    if (lost != TransactionKind::None) {
+        // Closing ends the transaction's owners, which forget what it was.
         close();
-        raiseTransactionLost();
+        raiseTransactionLost(lost);
     }
     closeDataSets(true);
     mysql_close(handle_);
     handle_ = nullptr;
 }
 
-void Connection::raiseTransactionLost()
+void Connection::raiseTransactionLost(TransactionKind lost)
 {
+    if (lost == TransactionKind::Snapshot)
+        throw EDatabaseError(QStringLiteral("Die Verbindung zur Datenbank ist während des Lesens abgebrochen; "
+                                            "bitte noch einmal versuchen"),
+                             CR_SERVER_GONE_ERROR);
     throw EDatabaseError(QStringLiteral("Die Verbindung zur Datenbank ist während einer Änderung abgebrochen; "
                                         "die Änderung wurde nicht gespeichert"),
                          CR_SERVER_GONE_ERROR);

@@ -82,6 +82,9 @@ public:
     // The statements in between stand or fall together. While a transaction is open, a lost
     // link is never replaced: the server has undone the transaction's statements with it.
     void startTransaction();
+    // A transaction that only reads: every statement sees the database as it stood when it began.
+    // A link lost inside it is not replaced either, and the failure says that a reading broke off.
+    void startSnapshot();
     void commit();
     // Ends the transaction; on a lost link the server has rolled it back already.
     void rollback();
@@ -95,9 +98,10 @@ private:
     st_mysql* ready();
     void connect();
     bool hungUp() const;
+    enum class TransactionKind { None, Change, Snapshot };
     bool inTransaction() const;
     void dropHungUpLink();
-    [[noreturn]] void raiseTransactionLost();
+    [[noreturn]] static void raiseTransactionLost(TransactionKind lost);
     [[noreturn]] void fail();
     void closeDataSets(bool linkReadersOnly = false);
 
@@ -108,7 +112,7 @@ private:
     unsigned port_ = defaultPort;
     unsigned ioTimeout_ = defaultIoTimeoutSeconds;
     st_mysql* handle_ = nullptr;
-    bool transaction_ = false;
+    TransactionKind transaction_ = TransactionKind::None;
     bool closing_ = false;
     std::vector<DataSetLink*> dataSets_;
     DataSetLink* stream_ = nullptr;

@@ -7,9 +7,7 @@
 Transaction::Transaction(Connection& connection, Kind kind) : connection_(connection)
 {
     if (kind == Kind::Snapshot) {
-        // Only repeatable read keeps one view for the whole transaction, whatever the server's default.
-        connection_.execute("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ");
-        connection_.execute("START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY");
+        connection_.startSnapshot();
         return;
     }
     guarded(QStringLiteral(". Die Änderung kann nicht begonnen werden"), [this] { connection_.startTransaction(); });

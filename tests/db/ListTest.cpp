@@ -367,3 +367,53 @@ TEST_F(ListTest, AnUnreadListGivesWayToTheNextStatement)
     daten.liste_close();
     EXPECT_EQ(list().titel, (QStringList{"Eins", "Zwei"}));
 }
+
+TEST_F(ListTest, BothSearchesMatchAsAGermanReaderDoes)
+{
+    // The tables' own collation (latin1_swedish_ci) takes Y for Ü, "\" for Ä, "]" for Ö and "[" for Å.
+    const struct {
+        QString titel;
+        QString keyword;  // as written inside an SQL literal
+    } media[] = {
+        {QStringLiteral("Über den Wolken"), QStringLiteral("Über")},
+        {QStringLiteral("Ärger im Paradies"), QStringLiteral("Ärger")},
+        {QStringLiteral("Öl"), QStringLiteral("Öl")},
+        {QStringLiteral("Åland"), QStringLiteral("Åland")},
+        {QStringLiteral("Yacht"), QStringLiteral("Yacht")},
+        {QStringLiteral("C:\\Daten"), QStringLiteral("C:\\\\Daten")},
+        {QStringLiteral("[eckig]"), QStringLiteral("[eckig]")},
+        {QStringLiteral("Märchen"), QStringLiteral("Märchen")},
+        {QStringLiteral("Straße"), QStringLiteral("Straße")},
+    };
+    for (const auto& m : media)
+        keyword(addMedium(toAnsi(m.titel), lookups), toAnsi(m.keyword));
+    struct Case {
+        QString pattern;
+        QStringList titles;  // found by either search
+    };
+    const Case cases[] = {
+        {QStringLiteral("%y%"), {"Yacht"}},
+        {QStringLiteral("%\\%"), {"C:\\Daten"}},
+        {QStringLiteral("%]%"), {"[eckig]"}},
+        {QStringLiteral("%[%"), {"[eckig]"}},
+        {QStringLiteral("%ü%"), {QStringLiteral("Über den Wolken")}},
+        {QStringLiteral("ÜBER%"), {QStringLiteral("Über den Wolken")}},
+        {QStringLiteral("ärger%"), {QStringLiteral("Ärger im Paradies")}},
+        {QStringLiteral("m_rchen"), {QStringLiteral("Märchen")}},
+        {QStringLiteral("_l"), {QStringLiteral("Öl")}},
+        {QStringLiteral("%ß%"), {QStringLiteral("Straße")}},
+        // As in the order, accents aside: u finds Ü as a dictionary files it beside U.
+        {QStringLiteral("%u%"), {QStringLiteral("Über den Wolken")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern.toStdString());
+        QStringList titles = titleSearch(toAnsi(c.pattern)).titel;
+        QStringList keywordTitles = keywordSearch(toAnsi(c.pattern)).titel;
+        titles.sort();
+        keywordTitles.sort();
+        EXPECT_EQ(titles, c.titles);
+        EXPECT_EQ(keywordTitles, c.titles);
+    }
+    // Keys and uniqueness still compare as the tables always did: only the searches changed.
+    EXPECT_EQ(*scalar("SELECT COLLATION(wort) FROM `" + schema + "`.stichwort LIMIT 1"), "latin1_swedish_ci");
+}

@@ -38,13 +38,16 @@ TEST_F(LookupTest, NewEntriesReturnTheirOwnKeyEvenWithASecondWriter)
     // the second writer adds a row under a larger key and, committing, lets ours through.
     exec("START TRANSACTION");
     exec("SELECT * FROM standort FOR UPDATE");
+    // Only our connection's wait counts: other tests share the server and wait for their own locks.
+    const std::string ourWait = "SELECT COUNT(*) FROM INFORMATION_SCHEMA.INNODB_TRX WHERE trx_state = 'LOCK WAIT'"
+                                " AND trx_mysql_thread_id = " + *scalarOnProgram("SELECT CONNECTION_ID()");
     int32_t ours = 0;
     QString failure;
     std::thread program([&] { failure = failureOf([&] { ours = daten.standort_in("Unser Ort"); }); });
     bool waiting = false;
-    for (int i = 0; i < 200 && !waiting; ++i) {
+    for (int i = 0; i < 1200 && !waiting; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        waiting = *scalar("SELECT COUNT(*) FROM INFORMATION_SCHEMA.INNODB_TRX WHERE trx_state = 'LOCK WAIT'") == "1";
+        waiting = *scalar(ourWait) == "1";
     }
     EXPECT_TRUE(waiting) << "our insert never waited for the second writer";
     exec("INSERT INTO standort (ort) VALUES ('Fremder Ort')");

@@ -127,6 +127,19 @@ TEST_F(MediumTest, AMediumWithoutKeywordsReadsAnEmptyList)
     EXPECT_TRUE(daten.get_stichwort(key).empty());
 }
 
+TEST_F(MediumTest, KeywordsReadInGermanOrder)
+{
+    const int32_t key = addMedium("Stichworte", lookups);
+    const QStringList german = {"Abend", QStringLiteral("Ärger"), "Ofen", QStringLiteral("Öl"), QStringLiteral("übrig"),
+                                "Udo", "Zeit"};
+    MediumRecord r;
+    r.setKey(key);
+    r.setStichworte(toAnsi(QStringList{german[6], german[1], german[3], german[0], german[5], german[2], german[4]}));
+    daten.stichwort_in(r);
+    EXPECT_EQ(fromAnsi(daten.get_stichwort(key)), german);
+    EXPECT_EQ(fromAnsi(daten.get_medium(key).getStichworte()), german);
+}
+
 TEST_F(MediumTest, NullsReadAsEmptyAndTheStoredTimeIsDropped)
 {
     exec("INSERT INTO medium (titel, typ_fk, kategorie_fk, ort_fk, datum) VALUES ('x', "

@@ -1,8 +1,12 @@
+#include "ScriptedFacade.h"
 #include "ServerControl.h"
 #include "TestDb.h"
 
 #include "db/Transaction.h"
 #include "sys/Exception.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <thread>
@@ -16,6 +20,30 @@ QString timedOut(unsigned seconds)
     return QStringLiteral("Der Datenbankserver hat %1 Sekunden lang nicht geantwortet; die Verbindung wurde getrennt")
         .arg(seconds);
 }
+
+// Runs `whenCounted` once a report has counted its rows, before it reads the first.
+class CountingFacade : public ScriptedFacade {
+public:
+    std::function<void()> whenCounted;
+
+    std::unique_ptr<Progress> progress(QWidget*, const QString&) override
+    {
+        struct Counted : Progress {
+            std::function<void()> counted;
+            void setMaximum(int) override
+            {
+                if (counted)
+                    std::exchange(counted, {})();
+            }
+            void setValue(int) override {}
+            void show() override {}
+            bool cancelled() override { return false; }
+        };
+        auto progress = std::make_unique<Counted>();
+        progress->counted = std::exchange(whenCounted, {});
+        return progress;
+    }
+};
 
 } // namespace
 
@@ -116,16 +144,41 @@ TEST_F(OutageTest, InsideATransactionALostLinkIsNeverReplaced)
     EXPECT_EQ(rows("SELECT name FROM kategorie"), (std::vector<SqlRow>{{"danach"}}));
 }
 
+TEST_F(OutageTest, AReportWhoseReadingLosesItsLinkSaysSoAndTheNextReportWorks)
+{
+    addMedium("Eins", addLookups());
+    auto owned = std::make_unique<CountingFacade>();
+    CountingFacade& facade = *owned;
+    setWindowFacade(std::move(owned));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("inventar.pdf"));
+    auto exportInventory = [&] {
+        facade.pdfTitleAnswers.push_back(QStringLiteral("Infentar"));
+        facade.saveAnswers.push_back(pdf);
+        return failureOf([&] { daten.infentar_print(true); });
+    };
+    // Counted in the report's snapshot; the link is gone before the rows are read in it.
+    facade.whenCounted = [&] { restart(); };
+    EXPECT_EQ(exportInventory(), QStringLiteral("Die Verbindung zur Datenbank ist während des Lesens abgebrochen; "
+                                                "bitte noch einmal versuchen. Infentar kann nicht gedruckt werden"));
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_FALSE(connection().connected());
+    EXPECT_EQ(exportInventory(), noFailure);
+    EXPECT_TRUE(QFile::exists(pdf));
+    setWindowFacade(std::make_unique<ScriptedFacade>());
+}
+
 TEST_F(OutageTest, AServerFrozenDuringACallEndsItAfterTheTimeout)
 {
     slowTypes();
     connection().setIoTimeout(3);
     daten.db_start();
-    // Frozen as soon as the server works on the read.
+    // Frozen as soon as the server works on the program's read.
+    const std::string programAtWork = "SELECT COUNT(*) FROM INFORMATION_SCHEMA.PROCESSLIST WHERE INFO LIKE '%mediumtyp%'"
+                                      " AND ID = " + *scalarOnProgram("SELECT CONNECTION_ID()");
     std::thread freezer([&] {
         for (int i = 0; i < 500; ++i) {
-            if (*scalar("SELECT COUNT(*) FROM INFORMATION_SCHEMA.PROCESSLIST"
-                        " WHERE INFO LIKE '%mediumtyp%' AND ID <> CONNECTION_ID()") != "0")
+            if (*scalar(programAtWork) != "0")
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }

@@ -235,6 +235,10 @@ TEST_F(ReportTest, InventoryValuesAsTheCatalogueHoldsThem)
     addMedium(toAnsi(QStringLiteral("Größe € Übung")), lookups, toAnsi(QStringLiteral("Jürgen Weiß")));
     const int32_t homeless = addMedium("Ohne Standort", lookups);
     exec("UPDATE medium SET ort_fk = NULL WHERE medium_pk = " + std::to_string(homeless));
+    // Returned: the borrower cleared, the lending date and period still stored.
+    addLent(toAnsi(QStringLiteral("Zurückgegeben")), "", "'2024-03-01'", "14");
+    const int32_t back = addLent("Wieder da", "", "'2024-03-01'", "14");
+    exec("UPDATE medium SET ausgeliehen = NULL WHERE medium_pk = " + std::to_string(back));
 
     const std::vector<PdfPage> pages = exportInventory();
     ASSERT_EQ(pages.size(), 1u);
@@ -251,6 +255,8 @@ TEST_F(ReportTest, InventoryValuesAsTheCatalogueHoldsThem)
         {QStringLiteral("Mit Frist"), QStringLiteral("01.03.2024"), QStringLiteral("Otto"), QStringLiteral("Autor")},
         {QStringLiteral("Nie verliehen"), QString(), QString(), QStringLiteral("Autor")},
         {QStringLiteral("Ohne Frist"), QString(), QStringLiteral("Erika"), QStringLiteral("Autor")},
+        {QStringLiteral("Wieder da"), QString(), QString(), QStringLiteral("Autor")},
+        {QStringLiteral("Zurückgegeben"), QString(), QString(), QStringLiteral("Autor")},
     };
     for (size_t i = 0; i < std::size(expected); ++i) {
         const double top = firstRowTop + static_cast<double>(i) * rowHeight;
@@ -260,7 +266,7 @@ TEST_F(ReportTest, InventoryValuesAsTheCatalogueHoldsThem)
         EXPECT_EQ(page.textAt(margin + 22, top + 5, 84), expected[i].ausgeliehen);
         EXPECT_EQ(page.textAt(margin + 107, top + 5, 62), expected[i].autor);
     }
-    EXPECT_TRUE(page.textAt(margin + 22, firstRowTop + 4 * rowHeight, 84).isEmpty());
+    EXPECT_TRUE(page.textAt(margin + 22, firstRowTop + std::size(expected) * rowHeight, 84).isEmpty());
     EXPECT_FALSE(page.text().contains(QStringLiteral("Ohne Standort")));
 }
 
@@ -545,20 +551,23 @@ TEST_F(ReportTest, APrinterThatCannotBeOpenedRaisesTheSuffix)
 TEST_F(ReportTest, ReceiptShowsTheLendingAsStored)
 {
     struct Case {
+        QString borrower;
         int tage;
         QString frist;
         QString rueckgabe;
     };
     const Case cases[] = {
-        {60, QStringLiteral("60 Tage"), QStringLiteral("30.04.2024")},
-        {0, QStringLiteral("0 Tage"), QStringLiteral("01.03.2024")},
+        {QStringLiteral("Jürgen Weiß"), 60, QStringLiteral("60 Tage"), QStringLiteral("30.04.2024")},
+        {QStringLiteral("Jürgen Weiß"), 0, QStringLiteral("0 Tage"), QStringLiteral("01.03.2024")},
+        // Without a borrower the medium is at home: no return date.
+        {QString(), 30, QStringLiteral("30 Tage"), QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tage);
         const int32_t key = addMedium(toAnsi(QStringLiteral("Der Zauberberg – Größe €")), lookups);
         exec("UPDATE medium SET isbn = '978-3-10-048160-5' WHERE medium_pk = " + std::to_string(key));
         // As the editor's receipt button does: store the lending, then print.
-        daten.up_leihe(key, toAnsi(QStringLiteral("Jürgen Weiß")), DateTime::fromYmd(2024, 3, 1), c.tage);
+        daten.up_leihe(key, toAnsi(c.borrower), DateTime::fromYmd(2024, 3, 1), c.tage);
         const QString name = QStringLiteral("quitung-%1.pdf").arg(c.tage);
         const std::vector<PdfPage> pages = printReceipt(key, name);
         ASSERT_EQ(pages.size(), 1u);
@@ -578,7 +587,7 @@ TEST_F(ReportTest, ReceiptShowsTheLendingAsStored)
             {QStringLiteral("ISBN:"), 2, 33, 25},
             {QStringLiteral("978-3-10-048160-5"), 34, 33, 154},
             {QStringLiteral("Ausleihperson:"), 2, 39, 25},
-            {QStringLiteral("Jürgen Weiß"), 34, 39, 154},
+            {c.borrower, 34, 39, 154},
             {QStringLiteral("Ausleihdatum:"), 2, 46, 25},
             {QStringLiteral("01.03.2024"), 34, 46, 154},
             {QStringLiteral("Ausleihfrist:"), 2, 53, 25},

@@ -180,3 +180,53 @@ TEST_F(SchemaTest, AFailingCreateStatementRunsNoTableScript)
     EXPECT_TRUE(scriptFailures.empty());
     EXPECT_EQ(count("stichwort"), 1);
 }
+
+namespace {
+
+std::string hexLiteral(const AnsiString& text)
+{
+    return "x'" + QByteArray::fromStdString(text).toHex().toStdString() + "'";
+}
+
+} // namespace
+
+TEST_F(SchemaTest, KeywordsCompareAsTheKeywordTablesKeyDoes)
+{
+    const std::string medium = std::to_string(addMedium("m", addLookups()));
+    // Every byte a keyword of its own: the key keeps the first of each group it takes for one.
+    for (int byte = 1; byte < 256; ++byte)
+        exec("INSERT IGNORE INTO stichwort VALUES (" + medium + ", " + hexLiteral(AnsiString(1, char(byte))) + ")");
+    std::vector<AnsiString> keptFor(256);
+    for (int byte = 1; byte < 256; ++byte)
+        keptFor[byte] = *scalar("SELECT wort FROM stichwort WHERE medium_fk = " + medium + " AND wort = _latin1 "
+                                + hexLiteral(AnsiString(1, char(byte))));
+    for (int a = 1; a < 256; ++a)
+        for (int b = a + 1; b < 256; ++b)
+            EXPECT_EQ(stichwortKey(AnsiString(1, char(a))) == stichwortKey(AnsiString(1, char(b))),
+                      keptFor[a] == keptFor[b])
+                << std::hex << a << " " << b;
+
+    struct Case {
+        QString first;
+        QString second;
+        bool same;  // for the table's key
+    };
+    const Case cases[] = {
+        {QStringLiteral("Über"), QStringLiteral("Yber"), true},
+        {QStringLiteral("Ärger"), QStringLiteral("\\rger"), true},
+        {QStringLiteral("Café"), QStringLiteral("cafe"), true},
+        {QStringLiteral("Krimi  "), QStringLiteral("Krimi"), true},
+        {QStringLiteral("Krimi\t"), QStringLiteral("Krimi"), false},
+        {QStringLiteral("Öl"), QStringLiteral("Ol"), false},
+        {QStringLiteral("Straße"), QStringLiteral("Strasse"), false},
+        {QStringLiteral("Œuvre"), QStringLiteral("œuvre"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first.toStdString() + " / " + c.second.toStdString());
+        exec("DELETE FROM stichwort");
+        exec("INSERT INTO stichwort VALUES (" + medium + ", " + hexLiteral(toAnsi(c.first)) + ")");
+        exec("INSERT IGNORE INTO stichwort VALUES (" + medium + ", " + hexLiteral(toAnsi(c.second)) + ")");
+        EXPECT_EQ(count("stichwort") == 1, c.same);
+        EXPECT_EQ(stichwortKey(toAnsi(c.first)) == stichwortKey(toAnsi(c.second)), c.same);
+    }
+}

@@ -504,6 +504,12 @@ TEST_F(MediumEditorTest, ARefusedValueKeepsTheEditorOpenWithEverythingTyped)
          QStringLiteral("Feld „Stichworte“: Das Stichwort „") + longText
              + QStringLiteral("“ ist zu lang. Es sind maximal 50 Zeichen möglich"),
          QStringLiteral("kurz"), "(SELECT GROUP_CONCAT(wort) FROM stichwort WHERE medium_fk = medium_pk)", "kurz"},
+        // Two words for the reader, one for the keyword table's key.
+        {fieldOf(&Tfrm_medium::mem_stichwort), QStringLiteral("Über\nYber"),
+         QStringLiteral("Feld „Stichworte“: Die Stichwörter „Über“ und „Yber“ gelten in der Datenbank als gleich. "
+                        "Bitte nur eines davon eintragen"),
+         QStringLiteral("Über\nüber"), "(SELECT GROUP_CONCAT(wort) FROM stichwort WHERE medium_fk = medium_pk)",
+         "\xDC" "ber"},
         {fieldOf(&Tfrm_medium::edt_auslei), QString(151, QLatin1Char('b')),
          QStringLiteral("Feld „Ausgeliehen an“: Text zum Auslei darf nicht länger als 150 Zeichen sein"),
          QStringLiteral("Max"), "ausgeliehen", "Max"},

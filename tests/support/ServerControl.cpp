@@ -2,8 +2,10 @@
 
 #include "TestDb.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 
 #include <signal.h>
 
@@ -34,6 +36,25 @@ void signalServer(int signal)
         kill(server, signal);
 }
 
+// Whether every thread of the process has stopped: a thread stops only once it runs again after
+// the signal, so a statement sent right after the signal could still be answered.
+bool stopped(pid_t process)
+{
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(process);
+    const QStringList threads = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& thread : threads) {
+        QFile stat(tasks + QLatin1Char('/') + thread + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // The state follows the command name, which stands in parentheses and may hold blanks.
+        const QByteArray line = stat.readAll();
+        const qsizetype state = line.lastIndexOf(')') + 2;
+        if (state < 2 || state >= line.size() || (line[state] != 'T' && line[state] != 't'))
+            return false;
+    }
+    return !threads.isEmpty();
+}
+
 } // namespace
 
 namespace ServerControl {
@@ -51,6 +72,9 @@ void up()
 void freeze()
 {
     signalServer(SIGSTOP);
+    const pid_t server = serverProcess();
+    for (int i = 0; i < 500 && server > 0 && !stopped(server); ++i)
+        QThread::msleep(10);
 }
 
 void thaw()

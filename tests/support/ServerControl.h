@@ -7,6 +7,7 @@ namespace ServerControl {
 
 void down();
 void up();
+// Returns once every thread of the server has stopped.
 void freeze();
 void thaw();
 // Running and answering, whatever a test left behind.
