@@ -74,17 +74,19 @@ QString sortKey(const AnsiString& column)
     const QString wanted = fromAnsi(column);
     for (const QString& name : listColumns)
         if (name.compare(wanted, Qt::CaseInsensitive) == 0)
-            return name == listColumns[0] ? name : germanText(name);
+            return name == listColumns[0] ? name : germanCollated(name);
     throw Exception(QStringLiteral("Nach der Spalte '%1' kann nicht sortiert werden").arg(wanted));
 }
 
 // The server's LIKE reads a backslash as its escape character; in a search pattern it is a
-// character like any other, while % and _ keep their meaning.
+// character like any other, while % and _ keep their meaning. The word is taken as keywords are
+// stored: without blanks around it.
 AnsiString likePattern(const AnsiString& such)
 {
+    const AnsiString word = stichwortText(such);
     AnsiString pattern;
-    pattern.reserve(such.size());
-    for (char c : such) {
+    pattern.reserve(word.size());
+    for (char c : word) {
         if (c == '\\')
             pattern += '\\';
         pattern += c;

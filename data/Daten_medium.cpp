@@ -19,7 +19,59 @@ void runCommand(Command& command, const QString& suffix, const std::function<voi
     });
 }
 
+void bindField(Command& c, MediumField field, const MediumRecord& medium)
+{
+    Param& param = c.paramByName(mediumParam(field));
+    switch (field) {
+    case MediumField::Titel: param.setAsAnsiString(medium.getTitel()); break;
+    case MediumField::Autor: param.setAsAnsiString(medium.getAutor()); break;
+    case MediumField::Ort: param.setAsAnsiString(std::to_string(medium.getOrtKey())); break;
+    case MediumField::Beschreibung: bindDescription(c, medium); break;
+    case MediumField::Jahr: param.setAsAnsiString(medium.getJahr()); break;
+    case MediumField::Typ: param.setAsInteger(medium.getTypKey()); break;
+    case MediumField::Kategorie: param.setAsInteger(medium.getKategorieKey()); break;
+    case MediumField::Isbn: param.setAsAnsiString(medium.getIsbn()); break;
+    case MediumField::Tage: param.setAsInteger(medium.getTage()); break;
+    case MediumField::Ausgeliehen: param.setAsAnsiString(medium.getAusgeliehen()); break;
+    case MediumField::Datum: param.setAsDate(medium.getDatum()); break;
+    }
+}
+
+// A statement on one medium that finds no row of it found a medium that another PC deleted.
+void writeMedium(Command& c, int32_t key, const QString& suffix, const std::function<void()>& bind)
+{
+    guarded(suffix, [&] {
+        bind();
+        c.execute();
+        if (c.rowsReached() == 0)
+            throw mediumGone(key);
+    });
+}
+
+// The columns the fields name, and nothing else: what the user left alone stays as stored, also
+// when another PC changed it meanwhile.
+void writeFields(Command& c, int32_t key, const MediumRecord& medium, MediumFields fields, const QString& suffix)
+{
+    if (!fields)
+        return;
+    writeMedium(c, key, suffix, [&] {
+        c.setSql(mediumUpdateSql(fields));
+        for (unsigned bit = 1; bit <= unsigned(fields.toInt()); bit <<= 1)
+            if (fields.testFlag(MediumField(bit)))
+                bindField(c, MediumField(bit), medium);
+        c.paramByName(QStringLiteral("key")).setAsInteger(key);
+    });
+}
+
 } // namespace
+
+Exception mediumGone(int32_t key)
+{
+    return Exception(QStringLiteral("Das Medium mit dem Schlüssel %1 gibt es nicht mehr: es wurde inzwischen an einem "
+                                    "anderen PC gelöscht")
+                         .arg(key),
+                     Exception::Cause::RowGone);
+}
 
 // Nothing here can raise an Exception, so there is no failure to report with a suffix.
 AnsiStringList Daten::text_zerlegen(AnsiString text)
@@ -55,14 +107,23 @@ void Daten::medium_in(const MediumRecord& medium)
     });
 }
 
+// From the server's reply to the insert itself: a second statement could reach another link,
+// or find another writer's row.
 int32_t Daten::get_maxpk()
 {
-    Query& q = *dat_medium->qry_get_maxpk;
-    return guarded(QStringLiteral(". Schlüssel kann nicht ermittelt werden"), [&] {
+    return guarded(QStringLiteral(". Schlüssel kann nicht ermittelt werden"),
+                   [] { return dat_medium->myco_mediumIn->insertedKey(); });
+}
+
+bool Daten::medium_exists(int32_t key)
+{
+    Query& q = *dat_medium->qry_medium_exists;
+    return guarded(QStringLiteral(". Es kann nicht festgestellt werden, ob das Medium noch vorhanden ist"), [&] {
+        q.paramByName(QStringLiteral("pk")).setAsInteger(key);
         q.open();
-        const int32_t key = q.fieldByName(QStringLiteral("max_pk")).asInteger();
+        const bool exists = q.fieldByName(QStringLiteral("anzahl")).asInteger() != 0;
         q.close();
-        return key;
+        return exists;
     }, [&] { q.close(); });
 }
 
@@ -74,6 +135,8 @@ MediumRecord Daten::get_medium(int32_t key)
         q.paramByName(QStringLiteral("pk")).setAsInteger(key);
         medium.setKey(key);
         q.open();
+        if (q.eof())
+            throw mediumGone(key);
         auto text = [&](const char* name) { return q.fieldByName(QString::fromLatin1(name)).asAnsiString(); };
         auto number = [&](const char* name) { return q.fieldByName(QString::fromLatin1(name)).asInteger(); };
         medium.setTitel(text("titel"));
@@ -96,29 +159,23 @@ MediumRecord Daten::get_medium(int32_t key)
     return medium;
 }
 
-void Daten::up_medium(int32_t key, const MediumRecord& medium)
+void Daten::up_medium(int32_t key, const MediumRecord& medium, MediumFields fields)
 {
-    Command& c = *dat_medium->myco_upmedium;
-    runCommand(c, QStringLiteral(". Multimedia Eintrag kann nicht upgedatet werden"), [&] {
-        c.paramByName(QStringLiteral("key")).setAsInteger(key);
-        c.paramByName(QStringLiteral("titel")).setAsAnsiString(medium.getTitel());
-        c.paramByName(QStringLiteral("autor")).setAsAnsiString(medium.getAutor());
-        c.paramByName(QStringLiteral("ort")).setAsAnsiString(std::to_string(medium.getOrtKey()));
-        c.paramByName(QStringLiteral("jahr")).setAsAnsiString(medium.getJahr());
-        bindDescription(c, medium);
-        c.paramByName(QStringLiteral("typ")).setAsInteger(medium.getTypKey());
-        c.paramByName(QStringLiteral("kat")).setAsInteger(medium.getKategorieKey());
-        c.paramByName(QStringLiteral("isbn")).setAsAnsiString(medium.getIsbn());
-        c.paramByName(QStringLiteral("tage")).setAsInteger(medium.getTage());
-    });
+    writeFields(*dat_medium->myco_upmedium, key, medium, fields & mediumData,
+                QStringLiteral(". Multimedia Eintrag kann nicht upgedatet werden"));
 }
 
-namespace {
+void Daten::up_leihe(int32_t key, const MediumRecord& medium, MediumFields fields)
+{
+    writeFields(*dat_medium->myco_upleihe, key, medium, fields & (lendingData | MediumField::Tage),
+                QStringLiteral(". Ausleihdaten können nicht in DB geschrieben werden"));
+}
 
-void writeLending(int32_t key, const AnsiString& name, DateTime datum, int32_t tage, const QString& suffix)
+void Daten::up_leihe(int32_t key, AnsiString name, DateTime datum, int32_t tage)
 {
     Command& c = *dat_medium->myco_upleihe;
-    runCommand(c, suffix, [&] {
+    writeMedium(c, key, QStringLiteral(". Ausleihdaten können nicht in die DB geschrieben werden"), [&] {
+        c.setSql(mediumUpdateSql(lendingData | MediumField::Tage));
         c.paramByName(QStringLiteral("name")).setAsAnsiString(name);
         c.paramByName(QStringLiteral("dat")).setAsDate(datum);
         c.paramByName(QStringLiteral("tage")).setAsInteger(tage);
@@ -126,31 +183,26 @@ void writeLending(int32_t key, const AnsiString& name, DateTime datum, int32_t t
     });
 }
 
-} // namespace
-
-void Daten::up_leihe(int32_t key, const MediumRecord& medium)
-{
-    writeLending(key, medium.getAusgeliehen(), medium.getDatum(), medium.getTage(),
-                 QStringLiteral(". Ausleihdaten können nicht in DB geschrieben werden"));
-}
-
-void Daten::up_leihe(int32_t key, AnsiString name, DateTime datum, int32_t tage)
-{
-    writeLending(key, name, datum, tage, QStringLiteral(". Ausleihdaten können nicht in die DB geschrieben werden"));
-}
-
+// Keywords are stored as they are searched for: without blanks around them. The table's one
+// reference is to the medium, so a missing referenced row is a deleted medium.
 void Daten::stichwort_in(const MediumRecord& medium)
 {
     Command& c = *dat_medium->myco_stichwortIn;
     guarded(QStringLiteral(". Stichworte können nicht in die Datenbank gelegt werden"), [&] {
         const int32_t key = medium.getKey();
-        for (const AnsiString& wort : medium.getStichworte()) {
-            // An empty keyword (trailing blanks aside) is no keyword: it would store a junk row.
-            if (wort.find_last_not_of(' ') == AnsiString::npos)
+        for (const AnsiString& line : medium.getStichworte()) {
+            const AnsiString wort = stichwortText(line);
+            if (wort.empty())
                 continue;
             c.paramByName(QStringLiteral("pk")).setAsInteger(key);
             c.paramByName(QStringLiteral("text")).setAsAnsiString(wort);
-            c.execute();
+            try {
+                c.execute();
+            } catch (const Exception& failure) {
+                if (failure.cause() == Exception::Cause::ReferenceGone)
+                    throw mediumGone(key);
+                throw;
+            }
         }
     });
 }
@@ -180,6 +232,6 @@ void Daten::del_stichwort(int32_t key)
 void Daten::del_medium(int32_t key)
 {
     Command& c = *dat_medium->myco_delmedia;
-    runCommand(c, QStringLiteral(". Multimediaeintrag kann nicht gelöscht werden"),
-               [&] { c.paramByName(QStringLiteral("pk")).setAsInteger(key); });
+    writeMedium(c, key, QStringLiteral(". Multimediaeintrag kann nicht gelöscht werden"),
+                [&] { c.paramByName(QStringLiteral("pk")).setAsInteger(key); });
 }

@@ -35,7 +35,7 @@ void Daten::quitung_print(int32_t key)
         dm.qry_quitung->open();
         // A receipt without its medium would print nothing, and the user would not know why.
         if (dm.qry_quitung->eof())
-            throw Exception(QStringLiteral("Medium nicht gefunden"));
+            throw mediumGone(key);
         dm.frdb_quitung->open();
         dm.frp_quitung->setName(QStringLiteral("Quitung"));
         dm.frp_quitung->prepare();

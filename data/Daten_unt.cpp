@@ -2,14 +2,24 @@
 
 #include "Medium_db.h"
 #include "db/SqlScan.h"
+#include "db/Transaction.h"
 #include "sys/Exception.h"
 #include "sys/Failure.h"
 
 namespace {
 
-QString quotedSchema(const AnsiString& schema)
+QString schemaIdentifier(const AnsiString& schema)
 {
     return fromAnsi(quotedIdentifier(schema));
+}
+
+void applySettings(Connection& c, const AnsiString& user, const AnsiString& password, const AnsiString& server,
+                   const AnsiString& schema)
+{
+    c.setUsername(user);
+    c.setPassword(password);
+    c.setServer(server);
+    c.setDatabase(schema);
 }
 
 // Reads the current row before testing for the end, so an empty table gives one entry:
@@ -30,17 +40,13 @@ AnsiStringList readLookup(Query& query, const QString& keyField, const QString& 
     }, [&] { query.close(); });
 }
 
-int32_t insertLookup(Command& insert, const QString& param, const AnsiString& text, Query& keyQuery,
-                     const QString& suffix)
+int32_t insertLookup(Command& insert, const QString& param, const AnsiString& text, const QString& suffix)
 {
     return guarded(suffix, [&] {
         insert.paramByName(param).setAsAnsiString(text);
         insert.execute();
-        keyQuery.open();
-        const int32_t key = keyQuery.fieldByName(QStringLiteral("pk")).asInteger();
-        keyQuery.close();
-        return key;
-    }, [&] { keyQuery.close(); });
+        return insert.insertedKey();
+    });
 }
 
 void openTable(Table& table, DataSource& source, const QString& suffix)
@@ -65,10 +71,7 @@ bool Daten::db_open(AnsiString user, AnsiString password, AnsiString server, Ans
 {
     Connection& c = *dat_medium->myc_medium;
     return guarded(QStringLiteral(". Datenbankverbindung kann nicht geöffnet werden"), [&] {
-        c.setUsername(user);
-        c.setPassword(password);
-        c.setServer(server);
-        c.setDatabase(schema);
+        applySettings(c, user, password, server, schema);
         c.open();
         return true;
     }, [&] { c.close(); });
@@ -93,6 +96,33 @@ void Daten::db_start()
     guarded(QStringLiteral(". DB kann nicht gestartet werden"), [] { dat_medium->myc_medium->setConnected(true); });
 }
 
+Daten::ConnectionState Daten::connection_state()
+{
+    const Connection& c = *dat_medium->myc_medium;
+    return {c.connected(), c.username(), c.password(), c.server(), c.database()};
+}
+
+void Daten::restore_connection(const ConnectionState& state)
+{
+    guarded(QStringLiteral(". Die vorige Datenbankverbindung kann nicht wiederhergestellt werden"), [&] {
+        if (connection_state() == state)
+            return;
+        db_stop();
+        if (state.connected)
+            db_open(state.user, state.password, state.server, state.schema);
+        else
+            applySettings(*dat_medium->myc_medium, state.user, state.password, state.server, state.schema);
+    });
+}
+
+// The steps bring their own suffixes; beginning and ending the change bring theirs.
+void Daten::in_transaction(const std::function<void()>& steps)
+{
+    Transaction change(*dat_medium->myc_medium);
+    steps();
+    change.commit();
+}
+
 bool Daten::schema_exist(AnsiString schema)
 {
     Query& q = *dat_medium->qry_schema;
@@ -110,8 +140,8 @@ void Daten::db_create(AnsiString schema)
     guarded(QStringLiteral(". DB kann nicht angelegt werden."), [&] {
         Script& create = *dat_medium->scr_create_schema;
         create.text().clear();
-        create.text() << QStringLiteral("CREATE DATABASE  IF NOT EXISTS ") + quotedSchema(schema) + QLatin1Char(';');
-        create.text() << QStringLiteral("USE ") + quotedSchema(schema) + QLatin1Char(';');
+        create.text() << QStringLiteral("CREATE DATABASE  IF NOT EXISTS ") + schemaIdentifier(schema) + QLatin1Char(';');
+        create.text() << QStringLiteral("USE ") + schemaIdentifier(schema) + QLatin1Char(';');
         // Without the schema, the table script would run wherever the connection happens to be.
         create.execute(Script::OnFailure::Raise);
         Query& objects = *dat_medium->qry_schema_objects;
@@ -164,19 +194,19 @@ AnsiStringList Daten::get_standort(std::vector<int32_t>& keys)
 
 int32_t Daten::standort_in(AnsiString ort)
 {
-    return insertLookup(*dat_medium->myco_ortin, QStringLiteral("ort"), ort, *dat_medium->qry_ortpkmax,
+    return insertLookup(*dat_medium->myco_ortin, QStringLiteral("ort"), ort,
                         QStringLiteral(". Neuer Standort kann nicht in die DB geschrieben werden"));
 }
 
 int32_t Daten::typ_in(AnsiString typ)
 {
-    return insertLookup(*dat_medium->myco_typin, QStringLiteral("typ"), typ, *dat_medium->qry_typpkmax,
+    return insertLookup(*dat_medium->myco_typin, QStringLiteral("typ"), typ,
                         QStringLiteral(". Neuer Typ kann nicht in die DB geschrieben werden"));
 }
 
 int32_t Daten::kategorie_in(AnsiString name)
 {
-    return insertLookup(*dat_medium->myco_katin, QStringLiteral("name"), name, *dat_medium->qry_katpkmax,
+    return insertLookup(*dat_medium->myco_katin, QStringLiteral("name"), name,
                         QStringLiteral(". Neue Kategorie kann nicht in die DB geschrieben werden"));
 }
 

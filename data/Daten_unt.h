@@ -3,12 +3,16 @@
 #include "Medium_unt.h"
 #include "sys/AnsiText.h"
 #include "sys/DateTime.h"
+#include "sys/Exception.h"
 
 #include <QStringList>
 
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+// The failure of a step on a medium that is no longer stored: another PC deleted it.
+Exception mediumGone(int32_t key);
 
 // The gateway from the windows to the database. It keeps no state: every method works on the
 // data module `dat_medium`, so any number of instances act alike. Every method reports a
@@ -20,6 +24,22 @@ public:
     bool db_close();
     void db_stop();
     void db_start();
+
+    // The connection as it stands, and the way back to it: open again with its settings, or
+    // closed with them.
+    struct ConnectionState {
+        bool connected = false;
+        AnsiString user;
+        AnsiString password;
+        AnsiString server;
+        AnsiString schema;
+        bool operator==(const ConnectionState&) const = default;
+    };
+    ConnectionState connection_state();
+    void restore_connection(const ConnectionState& state);
+
+    // Runs the steps as one change: all of them are stored, or none when one fails.
+    void in_transaction(const std::function<void()>& steps);
 
     // Schema
     bool schema_exist(AnsiString schema);
@@ -45,10 +65,17 @@ public:
     // One medium
     AnsiStringList text_zerlegen(AnsiString text);
     void medium_in(const MediumRecord& medium);
+    // The key the server gave the medium that medium_in inserted last.
     int32_t get_maxpk();
+    // Inside a change the medium's row is held until the change ends: no other PC deletes it
+    // meanwhile.
+    bool medium_exists(int32_t key);
+    // A medium that is not stored (another PC deleted it) fails as mediumGone, here and in
+    // every write of one medium.
     MediumRecord get_medium(int32_t key);
-    void up_medium(int32_t key, const MediumRecord& medium);
-    void up_leihe(int32_t key, const MediumRecord& medium);
+    // Write the given fields of the record and leave the others as stored.
+    void up_medium(int32_t key, const MediumRecord& medium, MediumFields fields = mediumData);
+    void up_leihe(int32_t key, const MediumRecord& medium, MediumFields fields = lendingData | MediumField::Tage);
     void up_leihe(int32_t key, AnsiString name, DateTime datum, int32_t tage);
     void stichwort_in(const MediumRecord& medium);
     AnsiStringList get_stichwort(int32_t key);

@@ -112,27 +112,75 @@ AnsiString stichwortKey(const AnsiString& wort)
 
 // The server's latin1 collations put umlauts after Z and take "\" for Ä (swedish), take ß for s
 // (german1) or Ä for AE (german2); the Unicode collation orders and matches as a German reader does.
-QString germanText(const QString& column)
+QString germanCollated(const QString& column)
 {
     return QStringLiteral("convert(%1 using utf8mb4) collate utf8mb4_unicode_ci").arg(column);
 }
 
 namespace {
 
+struct MediumColumn {
+    MediumField field;
+    const char* column;
+    const char* param;
+};
+
+// The columns of medium that a change writes, in the order of the statement.
+const MediumColumn mediumColumns[] = {
+    {MediumField::Titel, "titel", "titel"},
+    {MediumField::Autor, "autor", "autor"},
+    {MediumField::Ort, "ort_fk", "ort"},
+    {MediumField::Beschreibung, "beschreibung", "beschrieb"},
+    {MediumField::Jahr, "jahr", "jahr"},
+    {MediumField::Typ, "typ_fk", "typ"},
+    {MediumField::Kategorie, "kategorie_fk", "kat"},
+    {MediumField::Isbn, "isbn", "isbn"},
+    {MediumField::Tage, "tage", "tage"},
+    {MediumField::Ausgeliehen, "ausgeliehen", "name"},
+    {MediumField::Datum, "datum", "dat"},
+};
+
+} // namespace
+
+QStringList mediumUpdateSql(MediumFields fields)
+{
+    QStringList assignments;
+    for (const MediumColumn& c : mediumColumns)
+        if (fields.testFlag(c.field))
+            assignments << QStringLiteral(" %1 = :%2").arg(QLatin1String(c.column), QLatin1String(c.param));
+    QStringList sql{QStringLiteral("update medium")};
+    for (qsizetype i = 0; i < assignments.size(); ++i)
+        sql << (i == 0 ? QStringLiteral(" set") : QString()) + assignments[i]
+                   + (i + 1 < assignments.size() ? QStringLiteral(",") : QString());
+    sql << QStringLiteral("where medium_pk = :key");
+    return sql;
+}
+
+QString mediumParam(MediumField field)
+{
+    for (const MediumColumn& c : mediumColumns)
+        if (c.field == field)
+            return QLatin1String(c.param);
+    return {};
+}
+
+namespace {
+
 QString orderBy(const QString& column)
 {
-    return QStringLiteral("order by ") + germanText(column);
+    return QStringLiteral("order by ") + germanCollated(column);
 }
 
 // The search pattern matches in the German way the lists are ordered: letter case and accents aside
 // (Ü finds ü and u, never Y), "\" only itself.
 QString germanLike(const QString& column)
 {
-    return germanText(column) + QStringLiteral(" like :such");
+    return germanCollated(column) + QStringLiteral(" like :such");
 }
 
 // A medium whose borrower was cleared is back home: the lending date and period stay stored, but
-// there is no return date to print.
+// there is no return date to print. The condition is isLent's: the column's collation ignores
+// trailing blanks, so a borrower of blanks alone compares equal to ''.
 QString returnDateWhenLent(const QString& borrower, const QString& returnDate)
 {
     return QStringLiteral("  case when %1 <> '' then %2 end as rückgabe").arg(borrower, returnDate);
@@ -263,10 +311,6 @@ Tdat_medium::Tdat_medium()
     myco_stichwortIn = std::make_unique<Command>(c, QStringList{
         QStringLiteral("insert into stichwort"), QStringLiteral("(medium_fk, wort)"),
         QStringLiteral("values"), QStringLiteral("(:pk, :text)")});
-    // The key of the row this connection inserted last, never the table's largest key: with a
-    // second writer the largest key may be someone else's row.
-    qry_get_maxpk = std::make_unique<Query>(c, QStringList{
-        QStringLiteral("select LAST_INSERT_ID() as max_pk")});
     qry_get_medium = std::make_unique<Query>(c, QStringList{
         QStringLiteral("select"),
         QStringLiteral(" a.titel,"),
@@ -292,24 +336,9 @@ Tdat_medium::Tdat_medium()
     qry_get_stichwort = std::make_unique<Query>(c, QStringList{
         QStringLiteral("SELECT wort"), QStringLiteral("FROM stichwort"),
         QStringLiteral("where medium_fk = :pk"), orderBy(QStringLiteral("wort"))});
-    myco_upmedium = std::make_unique<Command>(c, QStringList{
-        QStringLiteral("update medium"),
-        QStringLiteral(" set titel = :titel,"),
-        QStringLiteral(" autor = :autor,"),
-        QStringLiteral(" ort_fk = :ort,"),
-        QStringLiteral(" beschreibung = :beschrieb,"),
-        QStringLiteral(" jahr = :jahr,"),
-        QStringLiteral(" typ_fk = :typ,"),
-        QStringLiteral(" kategorie_fk = :kat,"),
-        QStringLiteral(" isbn = :isbn,"),
-        QStringLiteral(" tage = :tage"),
-        QStringLiteral("where medium_pk = :key")});
-    myco_upleihe = std::make_unique<Command>(c, QStringList{
-        QStringLiteral("update medium"),
-        QStringLiteral(" set ausgeliehen = :name,"),
-        QStringLiteral("     datum = :dat,"),
-        QStringLiteral("     tage = :tage"),
-        QStringLiteral("where medium_pk = :key")});
+    // Their texts name the columns of a change: these are those of a whole one.
+    myco_upmedium = std::make_unique<Command>(c, mediumUpdateSql(mediumData));
+    myco_upleihe = std::make_unique<Command>(c, mediumUpdateSql(lendingData | MediumField::Tage));
     myco_delstichwort = std::make_unique<Command>(c, QStringList{
         QStringLiteral("delete from stichwort"), QStringLiteral("where medium_fk = :key")});
     myt_standort = std::make_unique<Table>(c, QStringLiteral("standort"));
@@ -322,15 +351,12 @@ Tdat_medium::Tdat_medium()
     myco_ortin = std::make_unique<Command>(c, QStringList{
         QStringLiteral("insert into standort"), QStringLiteral("(ort)"), QStringLiteral("value"),
         QStringLiteral("(:ort)")});
-    qry_ortpkmax = std::make_unique<Query>(c, QStringList{QStringLiteral("select LAST_INSERT_ID() as pk")});
     myco_typin = std::make_unique<Command>(c, QStringList{
         QStringLiteral("insert into mediumtyp"), QStringLiteral("(typ)"), QStringLiteral("value"),
         QStringLiteral("(:typ)")});
-    qry_typpkmax = std::make_unique<Query>(c, QStringList{QStringLiteral("select LAST_INSERT_ID() as pk")});
     myco_katin = std::make_unique<Command>(c, QStringList{
         QStringLiteral("insert into kategorie"), QStringLiteral("(name)"), QStringLiteral("value"),
         QStringLiteral("(:name)")});
-    qry_katpkmax = std::make_unique<Query>(c, QStringList{QStringLiteral("select LAST_INSERT_ID() as pk")});
     qry_system = std::make_unique<Query>(c, QStringList{
         QStringLiteral("select "),
         QStringLiteral("  VERSION() as version, "),
@@ -403,6 +429,9 @@ Tdat_medium::Tdat_medium()
         QStringLiteral("where TABLE_SCHEMA = :db"),
         QStringLiteral("and TABLE_NAME in ('kategorie', 'mediumtyp', 'standort', 'medium', 'stichwort',"),
         QStringLiteral("                   'medlist', 'infentar')")});
+    qry_medium_exists = std::make_unique<Query>(c, QStringList{
+        QStringLiteral("select count(*) as anzahl"), QStringLiteral("from medium"),
+        QStringLiteral("where medium_pk = :pk"), QStringLiteral("for update")});
 }
 
 Tdat_medium::~Tdat_medium()

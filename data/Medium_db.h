@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Medium_unt.h"
 #include "db/Command.h"
 #include "db/Connection.h"
 #include "db/DataSource.h"
@@ -30,7 +31,6 @@ public:
     std::unique_ptr<Query> qry_typ;
     std::unique_ptr<Query> qry_kategorie;
     std::unique_ptr<Command> myco_stichwortIn;
-    std::unique_ptr<Query> qry_get_maxpk;
     std::unique_ptr<Query> qry_get_medium;
     std::unique_ptr<Query> qry_get_stichwort;
     std::unique_ptr<Command> myco_upmedium;
@@ -41,11 +41,8 @@ public:
     std::unique_ptr<Query> qry_standort;
     std::unique_ptr<Command> myco_delmedia;
     std::unique_ptr<Command> myco_ortin;
-    std::unique_ptr<Query> qry_ortpkmax;
     std::unique_ptr<Command> myco_typin;
-    std::unique_ptr<Query> qry_typpkmax;
     std::unique_ptr<Command> myco_katin;
-    std::unique_ptr<Query> qry_katpkmax;
     std::unique_ptr<Query> qry_system;
     std::unique_ptr<Query> qry_schema;
     std::unique_ptr<Script> scr_create_schema;
@@ -65,6 +62,8 @@ public:
     std::unique_ptr<PdfExport> pdf_infentar;
     // Whether a schema already holds tables or views of the catalogue.
     std::unique_ptr<Query> qry_schema_objects;
+    // Whether a medium is stored; inside a change it holds the row until the change ends.
+    std::unique_ptr<Query> qry_medium_exists;
 };
 
 // The one instance, made at start-up before the main window and alive until the program ends.
@@ -77,7 +76,12 @@ QStringList schemaScript();
 // keywords of one medium with the same form, the table refuses the second.
 AnsiString stichwortKey(const AnsiString& wort);
 
-// A text column as a German reader compares it, for ORDER BY and LIKE: Ä with A, Ö with O, Ü with U,
-// ß with ss, letter case aside. Only the order and the search change; the tables compare values for
-// their keys and uniqueness as before.
-QString germanText(const QString& column);
+// A text column in the collation in which a German reader compares it, for ORDER BY and LIKE: Ä
+// with A, Ö with O, Ü with U, ß with ss, letter case aside. Only the order and the search change;
+// the tables compare values for their keys and uniqueness as before.
+QString germanCollated(const QString& column);
+
+// The statement that sets the given columns of the medium with the parameter `key`, each column
+// from the parameter mediumParam names.
+QStringList mediumUpdateSql(MediumFields fields);
+QString mediumParam(MediumField field);

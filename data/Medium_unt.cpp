@@ -2,6 +2,8 @@
 
 #include "sys/Exception.h"
 
+#include <algorithm>
+
 namespace {
 
 void checkKey(int32_t value, const char* message)
@@ -16,7 +18,25 @@ void checkLength(const AnsiString& value, size_t limit, const char* message)
         throw Exception(QString::fromUtf8(message));
 }
 
+bool isBlank(char byte)
+{
+    return static_cast<unsigned char>(byte) <= ' ';
+}
+
 } // namespace
+
+AnsiString stichwortText(const AnsiString& line)
+{
+    const auto first = std::find_if_not(line.begin(), line.end(), isBlank);
+    const auto last = std::find_if_not(line.rbegin(), line.rend(), isBlank).base();
+    return first < last ? AnsiString(first, last) : AnsiString();
+}
+
+// As the reports decide it: their borrower column compares equal to '' when it holds blanks alone.
+bool isLent(const AnsiString& ausgeliehen)
+{
+    return ausgeliehen.find_first_not_of(' ') != AnsiString::npos;
+}
 
 AnsiString descriptionText(const AnsiStringList& lines)
 {

@@ -3,10 +3,43 @@
 #include "sys/AnsiText.h"
 #include "sys/DateTime.h"
 
+#include <QFlags>
+
 #include <cstdint>
 
 // The stored form of a description: every line followed by CR LF; no lines, no bytes (NULL).
 AnsiString descriptionText(const AnsiStringList& lines);
+
+// A keyword as it is stored and searched for: the line without leading and trailing blanks and
+// control characters. A blank line gives the empty text, which is no keyword.
+AnsiString stichwortText(const AnsiString& line);
+
+// Whether a medium with this borrower is lent: a borrower of blanks alone is none.
+bool isLent(const AnsiString& ausgeliehen);
+
+// The fields of a stored medium that a change writes; the others keep what the database holds.
+enum class MediumField {
+    Titel = 0x1,
+    Autor = 0x2,
+    Ort = 0x4,
+    Beschreibung = 0x8,
+    Jahr = 0x10,
+    Typ = 0x20,
+    Kategorie = 0x40,
+    Isbn = 0x80,
+    Tage = 0x100,
+    Ausgeliehen = 0x200,
+    Datum = 0x400,
+};
+Q_DECLARE_FLAGS(MediumFields, MediumField)
+Q_DECLARE_OPERATORS_FOR_FLAGS(MediumFields)
+
+// The medium's own data and its lending data: what a change of the medium and a change of its
+// lending write.
+constexpr MediumFields mediumData = MediumField::Titel | MediumField::Autor | MediumField::Ort
+                                    | MediumField::Beschreibung | MediumField::Jahr | MediumField::Typ
+                                    | MediumField::Kategorie | MediumField::Isbn | MediumField::Tage;
+constexpr MediumFields lendingData = MediumField::Ausgeliehen | MediumField::Datum;
 
 // One medium in memory. The setters are the only checks on its texts and keys: a refused
 // value raises an Exception with a fixed German message and leaves the record as it was.

@@ -89,8 +89,10 @@ void Tfrm_db::btn_testClick()
         }
         mem_db->setPlainText(daten->get_system().join(QLatin1Char('\n')));
         btn_ok->setEnabled(true);
-    } catch (const Exception&) {
+    } catch (const Exception& failure) {
+        // The reason below the line, so that the user can mend the settings.
         mem_db->appendPlainText(QStringLiteral("Anmeldung an die Datenbank ist nicht möglich!"));
+        mem_db->appendPlainText(failure.message());
         btn_ok->setEnabled(false);
     }
 }

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 LookupEditor::LookupEditor(QWidget* owner, DataSource& source, const Form& form)
-    : DialogWithoutCancel(owner), source_(source)
+    : DialogWithoutCancel(owner), source_(source), nameColumn_(QString::fromLatin1(form.nameColumn))
 {
     setObjectName(QString::fromLatin1(form.name));
     setWindowTitle(QString::fromUtf8(form.caption));
@@ -59,8 +59,8 @@ QPushButton* LookupEditor::button(const QString& caption, const QString& hint, c
 
 void LookupEditor::FormCreate()
 {
-    // Hidden before the table opens, so the key shows at no time, not even when opening fails.
-    grid_->hideColumn(0);
+    // Set before the table opens, so the key shows at no time, not even when opening fails.
+    grid_->showOnlyColumn(nameColumn_);
     source_.dataSet().open();
 }
 

@@ -11,9 +11,9 @@ class DbNavigator;
 class QPushButton;
 
 // What the three lookup-table editors share: a navigator and a grid on one lookup table of the
-// data module, a close and a help button. Creating the dialog opens the table and hides its key
-// column; closing it posts the row being edited and closes the table. Whoever shows it switches
-// the data source on and off.
+// data module, a close and a help button. Creating the dialog opens the table and shows its name
+// column alone; closing it posts the row being edited and closes the table. Whoever shows it
+// switches the data source on and off.
 class LookupEditor : public DialogWithoutCancel {
     Q_OBJECT
 public:
@@ -37,6 +37,7 @@ protected:
         const char* closeButtonName;
         QPoint closeButtonAt;
         QPoint helpButtonAt;
+        const char* nameColumn;  // the one column the grid shows
     };
     LookupEditor(QWidget* owner, DataSource& source, const Form& form);
 
@@ -46,6 +47,7 @@ private:
     QPushButton* button(const QString& caption, const QString& hint, const char* name, QPoint at);
 
     DataSource& source_;
+    QString nameColumn_;
     DbNavigator* navigator_;
     DbGrid* grid_;
     QPushButton* closeButton_;

@@ -317,9 +317,10 @@ void Tfrm_main::storeWindowSettings()
     }
 }
 
+// What another PC did to the catalogue is no fault of the program: it is said as it is.
 void Tfrm_main::onAppException(const Exception& e)
 {
-    windowFacade().error(this, e.message() + globalSuffix);
+    windowFacade().error(this, e.cause() == Exception::Cause::Other ? e.message() + globalSuffix : e.message());
 }
 
 void Tfrm_main::onAppHelp(const QString& topic)

@@ -7,9 +7,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class Daten;
 class Exception;
+class MediumRecord;
+class Tfrm_medium;
 class HeaderControl;
 class HintHook;
 class QAction;
@@ -116,6 +119,8 @@ private:
     void buildStatusBar();
     using Lists = std::array<QStringList, 6>;
     void fillGrid(const Lists& lists);
+    void storeNewMedium(const Tfrm_medium& editor, std::optional<int32_t>& landed);
+    void storeChanges(const Tfrm_medium& editor, const MediumRecord& read);
     void refillGrid(const std::function<void(Lists&, const std::function<void()>& answered)>& read);
     void search(const QString& caption, const QString& noDataMessage,
                 void (Daten::*find)(QStringList&, QStringList&, QStringList&, QStringList&, QStringList&,

@@ -1,13 +1,13 @@
 // The main window's commands on one medium: new, edit and delete. New and edit run the medium
-// editor and turn its controls into a record after OK; every confirmed command refreshes the grid.
+// editor, which stores what its OK confirms before it closes; every confirmed command refreshes
+// the grid.
 #include "Main_frm.h"
 
 #include "Daten_unt.h"
-#include "Medium_db.h"
+#include "LookupCombo.h"
 #include "MediumInput.h"
 #include "Medium_frm.h"
 #include "Medium_unt.h"
-#include "db/Transaction.h"
 #include "sys/IntegerText.h"
 #include "ui/HelpKey.h"
 #include "ui/MemoLines.h"
@@ -19,8 +19,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -40,53 +40,102 @@ void refresh(Tfrm_main& window)
     window.applyColumnWidths();
 }
 
-// The stored entry is the selected one, so that a name that two entries share still stands for
-// the stored key; a key the list lacks shows its name only.
-void showEntry(QComboBox& combo, const std::vector<int32_t>& keys, int32_t key, const AnsiString& name)
+// Runs a step on a stored medium. When another PC has deleted the medium, the user is told and
+// the grid reads the list again, so that the medium goes from it; the result is then false.
+bool onStoredMedium(Tfrm_main& window, const std::function<void()>& step)
 {
-    const auto entry = std::find(keys.begin(), keys.end(), key);
-    if (entry != keys.end() && entry - keys.begin() < combo.count())
-        combo.setCurrentIndex(static_cast<int>(entry - keys.begin()));
-    else
-        combo.setEditText(fromAnsi(name));
+    try {
+        step();
+        return true;
+    } catch (const Exception& failure) {
+        if (failure.cause() != Exception::Cause::RowGone)
+            throw;
+        window.onAppException(failure);
+        refresh(window);
+        return false;
+    }
 }
 
 void fillEditor(Tfrm_medium& editor, const MediumRecord& medium)
 {
     editor.edt_name->setText(fromAnsi(medium.getTitel()));
     editor.edt_autor->setText(fromAnsi(medium.getAutor()));
-    showEntry(*editor.cbo_standort, editor.standort_pks, medium.getOrtKey(), medium.getOrt());
+    selectKey(*editor.cbo_standort, editor.standort_pks, medium.getOrtKey(), fromAnsi(medium.getOrt()));
     editor.edt_jahr->setText(fromAnsi(medium.getJahr()));
     editor.edt_isbn->setText(fromAnsi(medium.getIsbn()));
     setMemoLines(*editor.mem_beschrieb, fromAnsi(medium.getBeschreibung()));
     editor.edt_auslei->setText(fromAnsi(medium.getAusgeliehen()));
-    showEntry(*editor.cbo_typ, editor.typ_pks, medium.getTypKey(), medium.getTyp());
-    showEntry(*editor.cbo_kategorie, editor.kategorie_pks, medium.getKategorieKey(), medium.getKategorie());
+    selectKey(*editor.cbo_typ, editor.typ_pks, medium.getTypKey(), fromAnsi(medium.getTyp()));
+    selectKey(*editor.cbo_kategorie, editor.kategorie_pks, medium.getKategorieKey(), fromAnsi(medium.getKategorie()));
     // The date before the period: the period's change handler computes the return date from it.
     editor.dat_datum->setDate(medium.getDatum().date());
     editor.edt_tage->setText(QString::number(medium.getTage()));
     setMemoLines(*editor.mem_stichwort, fromAnsi(medium.getStichworte()));
 }
 
+// The medium's keywords as the memo holds them now: deleted, and written again when there are any.
+void replaceKeywords(Daten& daten, MediumRecord& medium, const AnsiStringList& words)
+{
+    daten.del_stichwort(medium.getKey());
+    if (words.empty())
+        return;
+    medium.setStichworte(words);
+    daten.stichwort_in(medium);
+}
+
 } // namespace
+
+// A new medium and its keywords are stored together or not at all. Should the server have
+// stored them although its answer was lost, the next OK finds the medium under the key the
+// insert was given and writes into it, so that it is never stored twice.
+void Tfrm_main::storeNewMedium(const Tfrm_medium& editor, std::optional<int32_t>& landed)
+{
+    MediumRecord medium = newMedium(editor);
+    if (daten == nullptr)
+        return;
+    daten->in_transaction([&] {
+        if (landed && daten->medium_exists(*landed)) {
+            medium.setKey(*landed);
+            daten->up_medium(*landed, medium, mediumData & ~MediumFields(MediumField::Tage));
+            replaceKeywords(*daten, medium, medium.getStichworte());
+            return;
+        }
+        daten->medium_in(medium);
+        medium.setKey(daten->get_maxpk());
+        landed = medium.getKey();
+        if (!medium.getStichworte().empty())
+            daten->stichwort_in(medium);
+    });
+}
+
+// One OK, one change: the fields the user changed and the keywords, all stored or none. The
+// medium's row is held from the first step, so that another PC cannot delete it in between.
+void Tfrm_main::storeChanges(const Tfrm_medium& editor, const MediumRecord& read)
+{
+    MediumRecord medium = read;
+    const MediumFields fields = changeMedium(editor, medium);
+    const AnsiStringList words = editor.stichwort_changed ? keywords(editor) : AnsiStringList();
+    if (daten == nullptr || (!fields && !editor.stichwort_changed))
+        return;
+    daten->in_transaction([&] {
+        if (!daten->medium_exists(medium.getKey()))
+            throw mediumGone(medium.getKey());
+        daten->up_medium(medium.getKey(), medium, fields);
+        daten->up_leihe(medium.getKey(), medium, fields & lendingData);
+        if (editor.stichwort_changed)
+            replaceKeywords(*daten, medium, words);
+    });
+}
 
 void Tfrm_main::act_neuExecute()
 {
     auto editor = std::make_unique<Tfrm_medium>(this);
     editor->setWindowTitle(QStringLiteral("Medium erfassen"));
     editor->prepareNew();
+    std::optional<int32_t> landed;
+    editor->store = [&] { storeNewMedium(*editor, landed); };
     if (windowFacade().runModal(*editor) != QDialog::Accepted)
         return;
-    MediumRecord medium = newMedium(*editor);
-    if (daten != nullptr) {
-        // The medium and its keywords are stored together or not at all.
-        Transaction transaction(*dat_medium->myc_medium);
-        daten->medium_in(medium);
-        medium.setKey(daten->get_maxpk());
-        if (!medium.getStichworte().empty())
-            daten->stichwort_in(medium);
-        transaction.commit();
-    }
     refresh(*this);
 }
 
@@ -103,31 +152,13 @@ void Tfrm_main::act_offenExecute()
     setHelpContext(editor.get(), 105);
     MediumRecord medium;
     if (daten != nullptr) {
-        medium = daten->get_medium(key);
+        if (!onStoredMedium(*this, [&] { medium = daten->get_medium(key); }))
+            return;
         fillEditor(*editor, medium);
     }
+    editor->store = [&] { storeChanges(*editor, medium); };
     if (windowFacade().runModal(*editor) != QDialog::Accepted)
         return;
-    changeMedium(*editor, medium);
-    const AnsiStringList stichworte = editor->stichwort_changed ? keywords(*editor) : AnsiStringList();
-    const bool changed = editor->medium_changed || editor->leihe_changed || editor->stichwort_changed;
-    if (daten != nullptr && changed) {
-        // One OK, one change: the medium data, the lending data and the keywords are all
-        // stored, or the medium stays as it was.
-        Transaction transaction(*dat_medium->myc_medium);
-        if (editor->medium_changed)
-            daten->up_medium(key, medium);
-        if (editor->leihe_changed)
-            daten->up_leihe(key, medium);
-        if (editor->stichwort_changed) {
-            daten->del_stichwort(key);
-            if (!stichworte.empty()) {
-                medium.setStichworte(stichworte);
-                daten->stichwort_in(medium);
-            }
-        }
-        transaction.commit();
-    }
     refresh(*this);
 }
 
@@ -142,10 +173,14 @@ void Tfrm_main::act_loeschenExecute()
         return;
     if (daten != nullptr) {
         // The keyword rows first: they refer to the medium.
-        Transaction transaction(*dat_medium->myc_medium);
-        daten->del_stichwort(key);
-        daten->del_medium(key);
-        transaction.commit();
+        const bool deleted = onStoredMedium(*this, [&] {
+            daten->in_transaction([&] {
+                daten->del_stichwort(key);
+                daten->del_medium(key);
+            });
+        });
+        if (!deleted)
+            return;
     }
     refresh(*this);
 }

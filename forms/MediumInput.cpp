@@ -1,5 +1,6 @@
 #include "MediumInput.h"
 
+#include "LookupCombo.h"
 #include "Medium_db.h"
 #include "Medium_frm.h"
 #include "sys/DateTime.h"
@@ -56,23 +57,11 @@ AnsiStringList description(const Tfrm_medium& editor, bool trimmed)
     return lines;
 }
 
-// The entry a combo box shows: the selected one while it shows its own name, otherwise the one
-// whose name was typed (letter case counts only where two names differ in nothing else).
-int shownEntry(const QComboBox& combo)
-{
-    const QString typed = combo.currentText();
-    const int selected = combo.currentIndex();
-    if (selected >= 0 && combo.itemText(selected) == typed)
-        return selected;
-    const int exact = combo.findText(typed, Qt::MatchFixedString | Qt::MatchCaseSensitive);
-    return exact >= 0 ? exact : combo.findText(typed, Qt::MatchFixedString);
-}
-
 // The key of the entry the combo box shows; a typed name that is no entry is refused, since the
 // entries are the lookup list and only the add button extends it.
 int32_t chosenKey(const QComboBox& combo, const std::vector<int32_t>& keys)
 {
-    const int entry = shownEntry(combo);
+    const int entry = entryNamed(combo, combo.currentText());
     if (entry >= 0 && static_cast<size_t>(entry) < keys.size())
         return keys[static_cast<size_t>(entry)];
     if (combo.currentText().trimmed().isEmpty())
@@ -82,30 +71,47 @@ int32_t chosenKey(const QComboBox& combo, const std::vector<int32_t>& keys)
                         .arg(combo.currentText()));
 }
 
-void readTexts(const Tfrm_medium& e, MediumRecord& medium)
+void readIsbn(const Tfrm_medium& e, MediumRecord& medium)
 {
-    onField(e.edt_name, [&] { medium.setTitel(text(*e.edt_name)); });
-    onField(e.edt_autor, [&] { medium.setAutor(text(*e.edt_autor)); });
-    onField(e.edt_jahr, [&] { medium.setJahr(text(*e.edt_jahr)); });
-    onField(e.edt_isbn, [&] {
-        const AnsiString isbn = text(*e.edt_isbn);
-        checkSize(isbn, isbnLimit, QStringLiteral("Es sind maximal %1 Zeichen möglich").arg(isbnLimit));
-        medium.setIsbn(isbn);
-    });
+    const AnsiString isbn = text(*e.edt_isbn);
+    checkSize(isbn, isbnLimit, QStringLiteral("Es sind maximal %1 Zeichen möglich").arg(isbnLimit));
+    medium.setIsbn(isbn);
 }
 
 void readKey(QComboBox* combo, const std::vector<int32_t>& keys, void (MediumRecord::*set)(int32_t),
              MediumRecord& medium)
 {
-    onField(combo, [&] { (medium.*set)(chosenKey(*combo, keys)); });
+    (medium.*set)(chosenKey(*combo, keys));
 }
 
-// A combo box the user left alone keeps the key read from the database.
-void readChangedKey(const Tfrm_medium& e, QComboBox* combo, const std::vector<int32_t>& keys,
-                    void (MediumRecord::*set)(int32_t), MediumRecord& medium)
+// One field of a medium as a control shows it, read into the record by a step that refuses
+// what the record or the database would not take.
+struct FieldReader {
+    QWidget* control;
+    MediumField field;
+    std::function<void(MediumRecord&)> read;
+};
+
+// Every field of a stored medium, in the order in which a change checks them.
+std::vector<FieldReader> fieldReaders(const Tfrm_medium& e)
 {
-    if (e.isChanged(combo))
-        readKey(combo, keys, set, medium);
+    return {
+        {e.edt_name, MediumField::Titel, [&e](MediumRecord& m) { m.setTitel(text(*e.edt_name)); }},
+        {e.edt_autor, MediumField::Autor, [&e](MediumRecord& m) { m.setAutor(text(*e.edt_autor)); }},
+        {e.edt_isbn, MediumField::Isbn, [&e](MediumRecord& m) { readIsbn(e, m); }},
+        {e.cbo_standort, MediumField::Ort,
+         [&e](MediumRecord& m) { readKey(e.cbo_standort, e.standort_pks, &MediumRecord::setOrtKey, m); }},
+        {e.edt_jahr, MediumField::Jahr, [&e](MediumRecord& m) { m.setJahr(text(*e.edt_jahr)); }},
+        {e.mem_beschrieb, MediumField::Beschreibung, [&e](MediumRecord& m) { m.setBeschreibung(description(e, true)); }},
+        {e.edt_tage, MediumField::Tage, [&e](MediumRecord& m) { m.setTage(lendingPeriod(e)); }},
+        {e.cbo_typ, MediumField::Typ,
+         [&e](MediumRecord& m) { readKey(e.cbo_typ, e.typ_pks, &MediumRecord::setTypKey, m); }},
+        {e.cbo_kategorie, MediumField::Kategorie,
+         [&e](MediumRecord& m) { readKey(e.cbo_kategorie, e.kategorie_pks, &MediumRecord::setKategorieKey, m); }},
+        {e.edt_auslei, MediumField::Ausgeliehen, [&e](MediumRecord& m) { m.setAusgeliehen(text(*e.edt_auslei)); }},
+        {e.dat_datum, MediumField::Datum,
+         [&e](MediumRecord& m) { m.setDatum(DateTime::fromDate(e.dat_datum->date())); }},
+    };
 }
 
 } // namespace
@@ -124,28 +130,28 @@ void onField(QWidget* field, const std::function<void()>& step)
 MediumRecord newMedium(const Tfrm_medium& e)
 {
     MediumRecord medium;
-    readTexts(e, medium);
+    onField(e.edt_name, [&] { medium.setTitel(text(*e.edt_name)); });
+    onField(e.edt_autor, [&] { medium.setAutor(text(*e.edt_autor)); });
+    onField(e.edt_jahr, [&] { medium.setJahr(text(*e.edt_jahr)); });
+    onField(e.edt_isbn, [&] { readIsbn(e, medium); });
     medium.setBeschreibung(description(e, false));
-    readKey(e.cbo_typ, e.typ_pks, &MediumRecord::setTypKey, medium);
-    readKey(e.cbo_kategorie, e.kategorie_pks, &MediumRecord::setKategorieKey, medium);
-    readKey(e.cbo_standort, e.standort_pks, &MediumRecord::setOrtKey, medium);
+    onField(e.cbo_typ, [&] { readKey(e.cbo_typ, e.typ_pks, &MediumRecord::setTypKey, medium); });
+    onField(e.cbo_kategorie, [&] { readKey(e.cbo_kategorie, e.kategorie_pks, &MediumRecord::setKategorieKey, medium); });
+    onField(e.cbo_standort, [&] { readKey(e.cbo_standort, e.standort_pks, &MediumRecord::setOrtKey, medium); });
     medium.setStichworte(keywords(e));
     return medium;
 }
 
-void changeMedium(const Tfrm_medium& e, MediumRecord& medium)
+MediumFields changeMedium(const Tfrm_medium& e, MediumRecord& medium)
 {
-    if (e.medium_changed) {
-        readTexts(e, medium);
-        readChangedKey(e, e.cbo_standort, e.standort_pks, &MediumRecord::setOrtKey, medium);
-        medium.setBeschreibung(description(e, true));
-        if (e.isChanged(e.edt_tage))
-            medium.setTage(lendingPeriod(e));
-        readChangedKey(e, e.cbo_typ, e.typ_pks, &MediumRecord::setTypKey, medium);
-        readChangedKey(e, e.cbo_kategorie, e.kategorie_pks, &MediumRecord::setKategorieKey, medium);
+    MediumFields changed;
+    for (const FieldReader& reader : fieldReaders(e)) {
+        if (!e.isChanged(reader.control))
+            continue;
+        onField(reader.control, [&] { reader.read(medium); });
+        changed |= reader.field;
     }
-    if (e.leihe_changed)
-        readLending(e, medium);
+    return changed;
 }
 
 void readLending(const Tfrm_medium& e, MediumRecord& medium)
@@ -176,24 +182,25 @@ AnsiStringList keywords(const Tfrm_medium& e)
     // The line of each keyword kept, by the form in which the keyword table's key compares it.
     std::map<AnsiString, QString> kept;
     for (const QString& line : memoLines(*e.mem_stichwort)) {
-        if (line.trimmed().isEmpty())
-            continue;
         onField(e.mem_stichwort, [&] {
-            AnsiString word = toAnsi(line);
+            const AnsiString word = stichwortText(toAnsi(line));
+            if (word.empty())
+                return;
+            const QString shown = fromAnsi(word);
             checkSize(word, keywordLimit,
                       QStringLiteral("Das Stichwort „%1“ ist zu lang. Es sind maximal %2 Zeichen möglich")
-                          .arg(line)
+                          .arg(shown)
                           .arg(keywordLimit));
-            if (!seen.insert(fromAnsi(trimRight(word)).toCaseFolded()).second)
+            if (!seen.insert(shown.toCaseFolded()).second)
                 return;
             // Words a reader tells apart that the table's key takes for one ("Über" and "Yber"):
             // dropping either would lose what the user meant, so the user chooses.
-            const auto [earlier, added] = kept.emplace(stichwortKey(word), line);
+            const auto [earlier, added] = kept.emplace(stichwortKey(word), shown);
             if (!added)
                 throw Exception(QStringLiteral("Die Stichwörter „%1“ und „%2“ gelten in der Datenbank als gleich. "
                                                "Bitte nur eines davon eintragen")
-                                    .arg(earlier->second, line));
-            words.push_back(std::move(word));
+                                    .arg(earlier->second, shown));
+            words.push_back(word);
         });
     }
     return words;

@@ -30,9 +30,10 @@ void onField(QWidget* field, const std::function<void()>& step);
 // Everything of a new medium: texts, description, the three keys and the keywords.
 MediumRecord newMedium(const Tfrm_medium& editor);
 
-// The medium data and the lending data that the user changed, applied to a medium read from
-// the database; a combo box or period the user left alone keeps the value read.
-void changeMedium(const Tfrm_medium& editor, MediumRecord& medium);
+// The fields that the user changed, applied to a medium read from the database, and which they
+// are. Only they are read and so checked: a value the user left alone is neither checked nor
+// written again, however another client stored it.
+MediumFields changeMedium(const Tfrm_medium& editor, MediumRecord& medium);
 
 // The borrower and the lending date shown.
 void readLending(const Tfrm_medium& editor, MediumRecord& medium);
@@ -40,8 +41,8 @@ void readLending(const Tfrm_medium& editor, MediumRecord& medium);
 // The lending period shown: a whole number of days, not negative.
 int32_t lendingPeriod(const Tfrm_medium& editor);
 
-// The keyword memo, one keyword per line: blank lines are skipped, and a word that repeats an
-// earlier one (letter case and trailing blanks aside) is kept once. Two words that differ for a
+// The keyword memo, one keyword per line, each without the blanks around it: blank lines are
+// skipped, and a word that repeats an earlier one (letter case aside) is kept once. Two words that differ for a
 // reader but that the keyword table's key takes for one ("Über" and "Yber", "Café" and "Cafe")
 // are refused, as the database would refuse the second.
 AnsiStringList keywords(const Tfrm_medium& editor);

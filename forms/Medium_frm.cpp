@@ -1,6 +1,7 @@
 #include "Medium_frm.h"
 
 #include "Daten_unt.h"
+#include "LookupCombo.h"
 #include "MediumInput.h"
 #include "sys/Exception.h"
 #include "ui/Guard.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -34,16 +36,6 @@ W* named(W* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
-}
-
-// Appends the names as items and leaves no item selected. The items are the code's doing, not
-// the user's: no change handler runs.
-void loadItems(QComboBox& combo, const AnsiStringList& names)
-{
-    const QSignalBlocker quiet(combo);
-    for (const AnsiString& name : names)
-        combo.addItem(fromAnsi(name));
-    combo.setCurrentIndex(-1);
 }
 
 } // namespace
@@ -106,7 +98,7 @@ QComboBox* Tfrm_medium::comboBox(QWidget* page, const QRect& place)
     combo->setInsertPolicy(QComboBox::NoInsert);
     // Nor may leaving the box choose an entry: Qt would select the first entry named like the
     // text, which moves a medium between two entries of the same name.
-    QObject::disconnect(combo->lineEdit(), SIGNAL(editingFinished()), combo, nullptr);
+    QObject::disconnect(combo->lineEdit(), &QLineEdit::editingFinished, combo, nullptr);
     combo->setGeometry(place);
     return combo;
 }
@@ -232,13 +224,19 @@ void Tfrm_medium::FormCreate()
 {
     auto daten = std::make_unique<Daten>();
     try {
-        loadItems(*cbo_typ, daten->get_typ(typ_pks));
-        loadItems(*cbo_kategorie, daten->get_kategorie(kategorie_pks));
-        loadItems(*cbo_standort, daten->get_standort(standort_pks));
+        for (const Lookup& lookup : lookups())
+            loadEntries(*lookup.combo, lookup.keys, [&](std::vector<int32_t>& keys) { return (*daten.*lookup.read)(keys); });
     } catch (const Exception& e) {
         daten.reset();
         windowFacade().error(this, e.message() + QStringLiteral(". Comboboxen können nicht aufgebaut werden."));
     }
+}
+
+std::array<Tfrm_medium::Lookup, 3> Tfrm_medium::lookups()
+{
+    return {{{cbo_typ, typ_pks, &Daten::get_typ, &Daten::typ_in, QStringLiteral("Mediumtyp")},
+             {cbo_kategorie, kategorie_pks, &Daten::get_kategorie, &Daten::kategorie_in, QStringLiteral("Kategorie")},
+             {cbo_standort, standort_pks, &Daten::get_standort, &Daten::standort_in, QStringLiteral("Standort")}}};
 }
 
 void Tfrm_medium::showEvent(QShowEvent* event)
@@ -335,12 +333,79 @@ void Tfrm_medium::noteChanges()
     }
 }
 
-// However OK is reached (button, Enter, access key), the values are checked before the editor
-// closes; a refused one keeps it open with everything typed.
+// However OK is reached (button, Enter, access key), the values are checked and stored before
+// the editor closes; a refused value or a failed store keeps it open with everything typed.
 void Tfrm_medium::accept()
 {
-    if (passes([this] { checkInput(*this); }))
+    if (passes([this] { checkInput(*this); }) && stored())
         QDialog::accept();
+}
+
+bool Tfrm_medium::stored()
+{
+    if (!store)
+        return true;
+    bool done = false;
+    runGuarded([&] {
+        try {
+            store();
+            done = true;
+        } catch (const FieldRefusal& refusal) {
+            showRefusal(refusal);
+        } catch (const Exception& failure) {
+            if (failure.cause() == Exception::Cause::RowGone)
+                closeAsGone(failure);
+            else if (failure.cause() != Exception::Cause::ReferenceGone || !showGoneEntry())
+                throw;
+        }
+    });
+    return done;
+}
+
+// A medium that another PC deleted: nothing typed here can be stored any more. The editor closes
+// as after OK, so that its creator reads the list again and the medium goes from it.
+void Tfrm_medium::closeAsGone(const Exception& failure)
+{
+    reportFailure(failure);
+    QDialog::accept();
+}
+
+// A lookup entry chosen here that another PC deleted: the lists are read again and the user
+// chooses anew. False when every chosen entry is still there, or the lists cannot be read.
+bool Tfrm_medium::showGoneEntry()
+{
+    struct Fresh {
+        AnsiStringList names;
+        std::vector<int32_t> keys;
+    };
+    std::array<Fresh, 3> fresh;
+    const std::array<Lookup, 3> all = lookups();
+    try {
+        Daten daten;
+        for (size_t i = 0; i < all.size(); ++i)
+            fresh[i].names = (daten.*all[i].read)(fresh[i].keys);
+    } catch (const Exception&) {
+        // The store's own failure, shown instead, says more than this one.
+        return false;
+    }
+    std::optional<FieldRefusal> refusal;
+    for (size_t i = 0; i < all.size(); ++i) {
+        QComboBox& combo = *all[i].combo;
+        const int32_t chosen = shownKey(combo, all[i].keys);
+        const QString name = combo.currentText();
+        loadEntries(combo, all[i].keys, [&](std::vector<int32_t>& keys) {
+            keys = fresh[i].keys;
+            return fresh[i].names;
+        }, chosen, name);
+        if (!refusal && chosen != 0 && std::find(fresh[i].keys.begin(), fresh[i].keys.end(), chosen) == fresh[i].keys.end())
+            refusal.emplace(&combo, QStringLiteral("„%1“ gibt es nicht mehr: der Eintrag wurde inzwischen an einem anderen "
+                                                   "PC gelöscht. Bitte einen anderen auswählen")
+                                        .arg(name));
+    }
+    noteChanges();
+    if (refusal)
+        showRefusal(*refusal);
+    return refusal.has_value();
 }
 
 bool Tfrm_medium::passes(const std::function<void()>& check)
@@ -385,30 +450,37 @@ QString Tfrm_medium::caption(const QWidget* field) const
 
 void Tfrm_medium::btn_eingabe_ortClick()
 {
-    addLookupEntry(cbo_standort, standort_pks, &Daten::standort_in, &Daten::get_standort, QStringLiteral("Standort"));
+    addLookupEntry(lookupOf(cbo_standort));
 }
 
 void Tfrm_medium::btn_eingabe_typClick()
 {
-    addLookupEntry(cbo_typ, typ_pks, &Daten::typ_in, &Daten::get_typ, QStringLiteral("Mediumtyp"));
+    addLookupEntry(lookupOf(cbo_typ));
 }
 
 void Tfrm_medium::btn_eingabe_katClick()
 {
-    addLookupEntry(cbo_kategorie, kategorie_pks, &Daten::kategorie_in, &Daten::get_kategorie,
-                   QStringLiteral("Kategorie"));
+    addLookupEntry(lookupOf(cbo_kategorie));
 }
 
-// Stores the name typed into the combo box as a new lookup row, reloads items and keys together
-// and selects the new entry. A name the list holds already is selected instead of being stored
-// a second time; an empty name is refused.
-void Tfrm_medium::addLookupEntry(QComboBox* combo, std::vector<int32_t>& keys, const Insert& insert,
-                                 const Read& read, const QString& entryName)
+Tfrm_medium::Lookup Tfrm_medium::lookupOf(const QComboBox* combo)
 {
-    const QString name = combo->currentText().trimmed();
+    for (const Lookup& lookup : lookups())
+        if (lookup.combo == combo)
+            return lookup;
+    throw Exception(QStringLiteral("Keine Liste zu %1").arg(combo->objectName()));
+}
+
+// Stores the name typed into the combo box as a new lookup row and selects it. The list is read
+// anew first: a name it holds already (another PC's, or one stored by a click whose answer an
+// outage cut off) is selected instead of being stored a second time. An empty name is refused.
+void Tfrm_medium::addLookupEntry(const Lookup& lookup)
+{
+    QComboBox& combo = *lookup.combo;
+    const QString name = combo.currentText().trimmed();
     AnsiString entry;
     const bool named = passes([&] {
-        onField(combo, [&] {
+        onField(&combo, [&] {
             if (name.isEmpty())
                 throw Exception(QStringLiteral("Bitte zuerst den Namen des neuen Eintrags eingeben"));
             entry = toAnsi(name);
@@ -416,33 +488,21 @@ void Tfrm_medium::addLookupEntry(QComboBox* combo, std::vector<int32_t>& keys, c
     });
     if (!named)
         return;
-    int existing = combo->currentIndex();
-    if (existing < 0 || combo->itemText(existing) != name)
-        existing = combo->findText(name, Qt::MatchFixedString | Qt::MatchCaseSensitive);
-    if (existing >= 0) {
-        combo->setCurrentIndex(existing);
-        combo->setEditText(name);
-        windowFacade().information(this, entryName + QStringLiteral(" ist bereits vorhanden und wurde ausgewählt"));
+    auto daten = std::make_unique<Daten>();
+    const ReadLookup read = [&](std::vector<int32_t>& keys) { return (*daten.*lookup.read)(keys); };
+    loadEntries(combo, lookup.keys, read, 0, name);
+    if (const int existing = entryNamed(combo, name); existing >= 0) {
+        combo.setCurrentIndex(existing);
+        noteChanges();
+        windowFacade().information(this, lookup.entryName + QStringLiteral(" ist bereits vorhanden und wurde ausgewählt"));
         return;
     }
-    auto daten = std::make_unique<Daten>();
-    const int32_t key = insert(*daten, entry);
+    const int32_t key = (*daten.*lookup.insert)(entry);
     daten->db_stop();
     daten->db_start();
     if (key <= 0)
         return;
-    {
-        const QSignalBlocker quiet(combo);
-        combo->clear();
-        combo->clearEditText();
-        keys.clear();
-        loadItems(*combo, read(*daten, keys));
-        const auto added = std::find(keys.begin(), keys.end(), key);
-        if (added != keys.end() && added - keys.begin() < combo->count())
-            combo->setCurrentIndex(static_cast<int>(added - keys.begin()));
-        else
-            combo->setEditText(name);
-    }
+    loadEntries(combo, lookup.keys, read, key, name);
     noteChanges();
-    windowFacade().information(this, entryName + QStringLiteral(" wurde erfolgreich angefügt"));
+    windowFacade().information(this, lookup.entryName + QStringLiteral(" wurde erfolgreich angefügt"));
 }

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <array>
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -11,6 +13,7 @@
 #include <vector>
 
 class Daten;
+class Exception;
 class FieldRefusal;
 class QComboBox;
 class QDateEdit;
@@ -103,6 +106,11 @@ public:
     std::vector<int32_t> kategorie_pks;
     std::vector<int32_t> standort_pks;
 
+    // What OK stores, set by the creator; it runs before the editor closes. A failure keeps the
+    // editor open with everything typed, so that OK can store it once the server is back. A
+    // medium that another PC deleted closes the editor as OK does, with the message.
+    std::function<void()> store;
+
 public slots:
     void accept() override;
 
@@ -111,8 +119,17 @@ protected:
 
 private:
     using Handler = void (Tfrm_medium::*)();
-    using Insert = std::function<int32_t(Daten&, AnsiString)>;
-    using Read = std::function<AnsiStringList(Daten&, std::vector<int32_t>&)>;
+    // A lookup combo box with its keys, the reading and extending of its list, and what an entry
+    // of it is called.
+    struct Lookup {
+        QComboBox* combo;
+        std::vector<int32_t>& keys;
+        AnsiStringList (Daten::*read)(std::vector<int32_t>&);
+        int32_t (Daten::*insert)(AnsiString);
+        QString entryName;
+    };
+    std::array<Lookup, 3> lookups();
+    Lookup lookupOf(const QComboBox* combo);
 
     void buildMediumTab();
     void buildBeschreibTab();
@@ -130,8 +147,10 @@ private:
     bool passes(const std::function<void()>& check);
     void showRefusal(const FieldRefusal& refusal);
     QString caption(const QWidget* field) const;
-    void addLookupEntry(QComboBox* combo, std::vector<int32_t>& keys, const Insert& insert, const Read& read,
-                        const QString& entryName);
+    bool stored();
+    void closeAsGone(const Exception& failure);
+    bool showGoneEntry();
+    void addLookupEntry(const Lookup& lookup);
     void setPeriod(int days);
     void showLendingStart();
 

@@ -25,8 +25,6 @@ namespace {
 
 const QString dateFormat = QStringLiteral("dd.MM.yyyy");
 
-// The calendar of both pickers: no lending date before 1900 can be chosen.
-const QDate firstDate(1900, 1, 1);
 
 // The Tab key leaves the picker, as it leaves every other control; the arrow keys move between
 // day, month and year. A date is typed as it is written, "01.03.2024": the picker moves on to
@@ -68,7 +66,9 @@ QDateEdit* datePicker(QWidget* page, const char* name, const QRect& place, const
 {
     auto* picker = new DatePicker(value, page);
     picker->setObjectName(QString::fromLatin1(name));
-    picker->setMinimumDate(firstDate);
+    // The calendar begins at the date a lending date must lie after: typed, that day is refused
+    // with a message, where a calendar beginning after it would turn it into another date.
+    picker->setMinimumDate(MediumRecord::earliestDatum.date());
     picker->setDisplayFormat(dateFormat);
     // German month and day names in the calendar, whatever the regional settings.
     picker->setLocale(QLocale(QLocale::German, QLocale::Germany));
@@ -163,7 +163,7 @@ void Tfrm_medium::buildAusleiTab()
 // its own lending date and the return date computed from it.
 void Tfrm_medium::showLendingStart()
 {
-    if (!edt_auslei->text().trimmed().isEmpty())
+    if (isLent(toAnsi(edt_auslei->text())))
         return;
     dat_datum->setDate(QDate::currentDate());
     dat_ende->setDate(dat_ende->minimumDate());
@@ -224,6 +224,12 @@ void Tfrm_medium::btn_quitungClick()
             lending.setTage(lendingPeriod(*this));
         }))
         return;
-    daten->up_leihe(key, lending.getAusgeliehen(), lending.getDatum(), lending.getTage());
-    daten->quitung_print(key);
+    try {
+        daten->up_leihe(key, lending.getAusgeliehen(), lending.getDatum(), lending.getTage());
+        daten->quitung_print(key);
+    } catch (const Exception& failure) {
+        if (failure.cause() != Exception::Cause::RowGone)
+            throw;
+        closeAsGone(failure);
+    }
 }

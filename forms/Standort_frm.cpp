@@ -5,7 +5,7 @@
 Tfrm_standort::Tfrm_standort(QWidget* owner)
     : LookupEditor(owner, *dat_medium->myds_standort,
                    {"frm_standort", "Standorte verwalten", QSize(296, 702), 608, "dbn_standort", "dbg_standort",
-                    "btn_close", QPoint(48, 656), QPoint(160, 656)}),
+                    "btn_close", QPoint(48, 656), QPoint(160, 656), "ort"}),
       dbn_standort(navigator()),
       dbg_standort(grid()),
       btn_close(closeButton()),

@@ -14,9 +14,13 @@
 
 namespace {
 
+// A row that a statement refers to and that is missing was deleted by another writer.
 EDatabaseError errorOf(MYSQL* handle)
 {
-    return EDatabaseError(fromAnsi(mysql_error(handle)), mysql_errno(handle));
+    const unsigned code = mysql_errno(handle);
+    const bool referenceGone = code == ER_NO_REFERENCED_ROW || code == ER_NO_REFERENCED_ROW_2;
+    return EDatabaseError(fromAnsi(mysql_error(handle)), code,
+                          referenceGone ? Exception::Cause::ReferenceGone : Exception::Cause::Other);
 }
 
 // The client library cuts a setting at its first NUL byte and would use what is left.
@@ -156,8 +160,10 @@ void Connection::connect()
     // Lets a ServerWait keep the windows alive while a statement waits; blocking calls stay as they are.
     mysql_optionsv(handle, MYSQL_OPT_NONBLOCK, 0);
     const char* database = database_.empty() ? nullptr : database_.c_str();
+    // An update reports the rows it found, so that one that found none is told from one that
+    // found its row unchanged.
     if (mysql_real_connect(handle, server_.c_str(), username_.c_str(), password_.c_str(), database,
-                           port_, nullptr, 0) == nullptr) {
+                           port_, nullptr, CLIENT_FOUND_ROWS) == nullptr) {
         EDatabaseError error = errorOf(handle);
         mysql_close(handle);
         throw error;
@@ -205,10 +211,13 @@ MYSQL_RES* Connection::query(const std::string& sql, Fetch fetch)
     return result;
 }
 
-void Connection::execute(const std::string& sql)
+Connection::Outcome Connection::execute(const std::string& sql)
 {
-    if (MYSQL_RES* result = query(sql))
+    if (MYSQL_RES* result = query(sql)) {
         mysql_free_result(result);
+        return {};
+    }
+    return {mysql_affected_rows(handle_), mysql_insert_id(handle_)};
 }
 
 void Connection::freeResult(MYSQL_RES* result, bool readToEnd)

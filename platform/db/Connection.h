@@ -2,6 +2,7 @@
 
 #include "sys/AnsiText.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,7 +75,13 @@ public:
     // server would send every remaining row first, so the connection is closed instead and the
     // next use opens it again.
     void freeResult(struct st_mysql_res* result, bool readToEnd);
-    void execute(const std::string& sql);
+    // What a statement without rows did: the rows it reached (an update counts the rows it
+    // found, changed or not) and the key the server gave the row it inserted (0: none).
+    struct Outcome {
+        uint64_t rowsReached = 0;
+        uint64_t insertedKey = 0;
+    };
+    Outcome execute(const std::string& sql);
     // Raises the failure of the last call to the client library, if it failed.
     void raiseIfFailed();
     std::string quote(std::string_view text);

@@ -1,6 +1,5 @@
 #include "Table.h"
 
-#include "Query.h"
 #include "SqlScan.h"
 #include "sys/Exception.h"
 
@@ -63,6 +62,7 @@ void Table::close()
     state_ = State::Inactive;
     rows_.clear();
     pending_.clear();
+    assigned_.clear();
     current_ = -1;
     connection_.detach(this);
     observers_.notify();
@@ -90,6 +90,7 @@ void Table::edit()
     if (state_ != State::Browse || current_ < 0)
         return;
     pending_ = rows_[static_cast<size_t>(current_)];
+    assigned_.assign(columns_.size(), false);
     state_ = State::Edit;
     observers_.notify();
 }
@@ -114,6 +115,7 @@ void Table::startInsert(int at)
 {
     rows_.insert(rows_.begin() + at, Row(columns_.size()));
     pending_ = Row(columns_.size());
+    assigned_.assign(columns_.size(), false);
     current_ = at;
     state_ = State::Insert;
     observers_.notify();
@@ -126,6 +128,7 @@ void Table::setValue(int column, Value value)
     if (state_ != State::Edit && state_ != State::Insert)
         return;
     pending_.at(static_cast<size_t>(column)) = std::move(value);
+    assigned_.at(static_cast<size_t>(column)) = true;
     observers_.notify();
 }
 
@@ -162,7 +165,7 @@ void Table::deleteRecord()
     if (state_ != State::Browse || current_ < 0)
         return;
     const Row& row = rows_[static_cast<size_t>(current_)];
-    connection_.execute("DELETE FROM " + quotedName(tableName_) + " WHERE " + keyCondition(row));
+    writeRow("DELETE FROM " + quotedName(tableName_) + " WHERE " + keyCondition(row));
     rows_.erase(rows_.begin() + current_);
     current_ = std::min(current_, rowCount() - 1);
     observers_.notify();
@@ -173,6 +176,11 @@ void Table::refresh()
     if (!active())
         return;
     post();
+    reread();
+}
+
+void Table::reread()
+{
     const int row = current_;
     close();
     open();
@@ -203,7 +211,7 @@ void Table::postEdit()
     Row& row = rows_[static_cast<size_t>(current_)];
     std::string assignments;
     for (size_t i = 0; i < columns_.size(); ++i) {
-        if (pending_[i] == row[i])
+        if (!assigned_[i] || pending_[i] == row[i])
             continue;
         if (!assignments.empty())
             assignments += ", ";
@@ -211,8 +219,7 @@ void Table::postEdit()
                        + (pending_[i] ? connection_.quote(*pending_[i]) : std::string("NULL"));
     }
     if (!assignments.empty())
-        connection_.execute("UPDATE " + quotedName(tableName_) + " SET " + assignments
-                            + " WHERE " + keyCondition(row));
+        writeRow("UPDATE " + quotedName(tableName_) + " SET " + assignments + " WHERE " + keyCondition(row));
     row = std::move(pending_);
     pending_.clear();
 }
@@ -222,7 +229,7 @@ void Table::postInsert()
     std::string names;
     std::string values;
     for (size_t i = 0; i < columns_.size(); ++i) {
-        if (!pending_[i] && autoIncrement_[i])
+        if (!assigned_[i])
             continue;
         if (!names.empty()) {
             names += ", ";
@@ -231,19 +238,28 @@ void Table::postInsert()
         names += quotedName(columns_[i]);
         values += pending_[i] ? connection_.quote(*pending_[i]) : std::string("NULL");
     }
-    connection_.execute("INSERT INTO " + quotedName(tableName_) + " (" + names + ") VALUES ("
-                        + values + ")");
+    const Connection::Outcome outcome = connection_.execute("INSERT INTO " + quotedName(tableName_) + " ("
+                                                            + names + ") VALUES (" + values + ")");
+    // The key comes with the server's reply to the insert itself.
     for (size_t i = 0; i < columns_.size(); ++i)
-        if (!pending_[i] && autoIncrement_[i])
-            pending_[i] = insertedKey();
+        if (!assigned_[i] && autoIncrement_[i])
+            pending_[i] = std::to_string(outcome.insertedKey);
     rows_[static_cast<size_t>(current_)] = std::move(pending_);
     pending_.clear();
 }
 
-// The key the server gave the row just inserted, read the one way every new key is read.
-AnsiString Table::insertedKey()
+void Table::writeRow(const std::string& statement)
 {
-    Query key(connection_, {QStringLiteral("select LAST_INSERT_ID() as pk")});
-    key.open();
-    return key.fieldByName(QStringLiteral("pk")).asAnsiString();
+    if (connection_.execute(statement).rowsReached == 0)
+        rowGone();
+}
+
+// What the table shows is out of date: the row is given up and the rows are read anew.
+void Table::rowGone()
+{
+    cancel();
+    reread();
+    throw Exception(QStringLiteral("Der Datensatz ist nicht mehr vorhanden: er wurde inzwischen an einem anderen PC "
+                                   "gelöscht"),
+                    Exception::Cause::RowGone);
 }

@@ -9,7 +9,10 @@
 #include <vector>
 
 // A whole table, held in memory and edited row by row: changes are written by primary key
-// when a row is posted. Observers hear of every change of rows, values or state.
+// when a row is posted, naming only the columns that were set, so that columns this program
+// does not know keep their defaults and values. A row that another writer deleted meanwhile
+// fails the post or delete that meets it, and the table reads its rows again. Observers hear
+// of every change of rows, values or state.
 class Table : public DataSetLink {
 public:
     using Value = std::optional<AnsiString>;
@@ -58,7 +61,10 @@ private:
     void postEdit();
     void postInsert();
     void startInsert(int at);
-    AnsiString insertedKey();
+    void writeRow(const std::string& statement);
+    // Reads the rows anew; the current row keeps its index as far as the table still reaches.
+    void reread();
+    [[noreturn]] void rowGone();
 
     Connection& connection_;
     QString tableName_;
@@ -68,6 +74,8 @@ private:
     std::vector<bool> autoIncrement_;
     std::vector<Row> rows_;
     Row pending_;
+    // The columns of the pending row that were set since it began.
+    std::vector<bool> assigned_;
     int current_ = -1;
     Observers observers_;
 };

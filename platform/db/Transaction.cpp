@@ -20,12 +20,14 @@ Transaction::~Transaction()
     try {
         connection_.rollback();
     } catch (const Exception&) {
-        // A link that broke has rolled back on the server already.
+        // Without its link the server rolls the transaction back: the link must not live on with
+        // the transaction open, and the failure that ended the transaction is the one to report.
+        connection_.close();
     }
 }
 
 void Transaction::commit()
 {
-    connection_.commit();
+    guarded(QStringLiteral(". Die Änderung kann nicht abgeschlossen werden"), [this] { connection_.commit(); });
     done_ = true;
 }

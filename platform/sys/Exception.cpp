@@ -2,13 +2,13 @@
 
 #include <utility>
 
-Exception::Exception(QString message)
-    : message_(std::move(message)), utf8_(message_.toStdString())
+Exception::Exception(QString message, Cause cause)
+    : message_(std::move(message)), utf8_(message_.toStdString()), cause_(cause)
 {
 }
 
-EDatabaseError::EDatabaseError(QString message, unsigned errorCode)
-    : Exception(std::move(message)), errorCode_(errorCode)
+EDatabaseError::EDatabaseError(QString message, unsigned errorCode, Cause cause)
+    : Exception(std::move(message), cause), errorCode_(errorCode)
 {
 }
 

@@ -9,14 +9,20 @@
 // Anything else (a standard-library error, say) is not an Exception and is treated as foreign.
 class Exception : public std::exception {
 public:
-    explicit Exception(QString message);
+    // What a caller may act on besides the message: another writer deleted the row a step
+    // works on, or a row it refers to. It stays with the failure through every suffix added.
+    enum class Cause { Other, RowGone, ReferenceGone };
+
+    explicit Exception(QString message, Cause cause = Cause::Other);
 
     const QString& message() const noexcept { return message_; }
+    Cause cause() const noexcept { return cause_; }
     const char* what() const noexcept override { return utf8_.c_str(); }
 
 private:
     QString message_;
     std::string utf8_;
+    Cause cause_;
 };
 
 // A text that cannot be read as a number, a date or 8-bit text.
@@ -28,7 +34,7 @@ public:
 // A failure reported by the database server or the client library.
 class EDatabaseError : public Exception {
 public:
-    EDatabaseError(QString message, unsigned errorCode);
+    EDatabaseError(QString message, unsigned errorCode, Cause cause = Cause::Other);
     unsigned errorCode() const noexcept { return errorCode_; }
 
 private:

@@ -8,7 +8,7 @@
 
 // The one failure convention of the data-access operations:
 //  - an Exception from the body runs the cleanup, then leaves as a new plain Exception whose
-//    message is the caught message followed directly by the suffix;
+//    message is the caught message followed directly by the suffix, with the caught cause;
 //  - any other failure runs the cleanup too and leaves unchanged;
 //  - a cleanup that fails itself leaves with its own failure, and the first one is lost.
 template <class Body, class Cleanup>
@@ -18,7 +18,7 @@ decltype(auto) guarded(const QString& suffix, Body&& body, Cleanup&& cleanup)
         return std::forward<Body>(body)();
     } catch (const Exception& e) {
         std::forward<Cleanup>(cleanup)();
-        throw Exception(e.message() + suffix);
+        throw Exception(e.message() + suffix, e.cause());
     } catch (...) {
         std::forward<Cleanup>(cleanup)();
         throw;

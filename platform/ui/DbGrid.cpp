@@ -168,17 +168,18 @@ DbGrid::~DbGrid()
     source_.observers().remove(sourceObserver_);
 }
 
-void DbGrid::hideColumn(int column)
+void DbGrid::showOnlyColumn(const QString& name)
 {
-    hiddenColumns_.insert(column);
-    setColumnHidden(column, true);
+    shownColumn_ = name;
+    follow();
 }
 
 void DbGrid::follow()
 {
     model_->follow();
-    for (int column : hiddenColumns_)
-        setColumnHidden(column, true);
+    const Table& table = source_.dataSet();
+    for (int column = 0; column < model_->columnCount(); ++column)
+        setColumnHidden(column, !shownColumn_.isEmpty() && table.columnName(column) != shownColumn_);
     showCurrentRow();
     // A row just inserted is there to be typed into.
     const bool inserting = source_.enabled() && source_.dataSet().state() == Table::State::Insert;

@@ -2,7 +2,6 @@
 
 #include <QTableView>
 
-#include <set>
 
 class DataSource;
 class DbGridModel;
@@ -26,9 +25,10 @@ public:
 
     DataSource& dataSource() const { return source_; }
 
-    // Keeps a column of the table hidden from now on, whatever the grid shows later: QTableView's
-    // own hiding is forgotten each time the columns are built anew.
-    void hideColumn(int column);
+    // Shows the table's column of that name alone from now on, whatever the grid shows later
+    // (QTableView's own hiding is forgotten each time the columns are built anew): neither the
+    // key nor a column that a newer version of the program added shows.
+    void showOnlyColumn(const QString& name);
 
     // Hands the text of an open cell editor to its row and posts the row being edited; a new
     // row in which nothing was entered is dropped instead.
@@ -49,7 +49,7 @@ private:
     DataSource& source_;
     DbGridModel* model_;
     bool inserting_ = false;
-    std::set<int> hiddenColumns_;
+    QString shownColumn_;
     int tableObserver_;
     int sourceObserver_;
 };

@@ -16,15 +16,15 @@ std::function<void(const Exception&)>& globalHandler()
     return handler;
 }
 
-void report(const Exception& failure)
+} // namespace
+
+void reportFailure(const Exception& failure)
 {
     if (globalHandler())
         globalHandler()(failure);
     else
         windowFacade().error(nullptr, failure.message());
 }
-
-} // namespace
 
 void setGlobalExceptionHandler(std::function<void(const Exception&)> handler)
 {
@@ -38,9 +38,9 @@ void runGuarded(const std::function<void()>& handler)
     } catch (const EAbort&) {
         // The silent abort: whoever raised it has said all there is to say.
     } catch (const Exception& failure) {
-        report(failure);
+        reportFailure(failure);
     } catch (...) {
-        report(Exception(QStringLiteral("Externe Exception EEFFACE")));
+        reportFailure(Exception(QStringLiteral("Externe Exception EEFFACE")));
     }
 }
 

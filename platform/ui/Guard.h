@@ -17,6 +17,9 @@ void setGlobalExceptionHandler(std::function<void(const Exception&)> handler);
 // nowhere, and any other failure as Exception("Externe Exception EEFFACE").
 void runGuarded(const std::function<void()>& handler);
 
+// Shows a failure that a handler caught and goes on from, as the global handler shows it.
+void reportFailure(const Exception& failure);
+
 // Connect a callable to an action's triggered or a button's clicked signal through runGuarded.
 // The connection ends with the action or button.
 void onTriggered(QAction* action, std::function<void()> handler);

@@ -72,7 +72,6 @@ TEST_F(LookupTest, TextIsSentUnchangedAndRefusalsCarryTheSuffix)
     } catch (const Exception& e) {
         EXPECT_TRUE(e.message().endsWith(QStringLiteral(". Neuer Standort kann nicht in die DB geschrieben werden")));
     }
-    EXPECT_FALSE(dat_medium->qry_ortpkmax->active());
 }
 
 TEST_F(LookupTest, EveryByteRoundTripsThroughALatin1Column)

@@ -1,6 +1,5 @@
 #include "TestDb.h"
 
-#include "db/Transaction.h"
 #include "sys/Exception.h"
 
 class MediumTest : public DbTest {
@@ -156,8 +155,14 @@ TEST_F(MediumTest, NullsReadAsEmptyAndTheStoredTimeIsDropped)
 TEST_F(MediumTest, AMissingKeyReadsWithTheStackedMessageAndTheNextReadWorks)
 {
     const int32_t key = addMedium("Da", lookups);
-    EXPECT_EQ(failureOf([&] { daten.get_medium(key + 1); }),
-              QStringLiteral("Schlüssel für Ort ist ungültig. Multimedia Daten können nicht aus der Datenbank gelesen werden"));
+    try {
+        daten.get_medium(key + 1);
+        ADD_FAILURE() << "a medium that is not stored was read";
+    } catch (const Exception& gone) {
+        EXPECT_EQ(gone.message(), mediumGone(key + 1).message()
+                                      + QStringLiteral(". Multimedia Daten können nicht aus der Datenbank gelesen werden"));
+        EXPECT_EQ(gone.cause(), Exception::Cause::RowGone);
+    }
     EXPECT_FALSE(dat_medium->qry_get_medium->active());
     EXPECT_EQ(failureOf([&] { daten.get_medium(0); }),
               QStringLiteral("Ungültiger Schlüssel. Multimedia Daten können nicht aus der Datenbank gelesen werden"));
@@ -209,7 +214,8 @@ TEST_F(MediumTest, ARefusedStoredValueFailsTheRead)
     }
 }
 
-TEST_F(MediumTest, WritesUnderAKeyThatNamesNoRowChangeNothingAndAreNoError)
+// A medium that another PC deleted: every write that finds no row of it fails, saying so.
+TEST_F(MediumTest, WritesUnderAKeyThatNamesNoRowFailAsGoneAndChangeNothing)
 {
     const int32_t key = addMedium("Bleibt", lookups);
     exec("INSERT INTO stichwort VALUES (" + std::to_string(key) + ", 'wort')");
@@ -217,14 +223,29 @@ TEST_F(MediumTest, WritesUnderAKeyThatNamesNoRowChangeNothingAndAreNoError)
     const int32_t missing = key + 1;
     MediumRecord r = newRecord("Anders");
     r.setAusgeliehen("Anna");
-    const std::function<void()> writes[] = {
-        [&] { daten.up_medium(missing, r); },
-        [&] { daten.up_leihe(missing, r); },
-        [&] { daten.up_leihe(missing, "Bernd", DateTime::today(), 7); },
-        [&] { daten.del_medium(missing); },
+    r.setKey(missing);
+    r.setStichworte({"neu"});
+    const struct {
+        std::function<void()> write;
+        const char* suffix;
+    } writes[] = {
+        {[&] { daten.up_medium(missing, r); }, ". Multimedia Eintrag kann nicht upgedatet werden"},
+        {[&] { daten.up_medium(missing, r, MediumField::Isbn); }, ". Multimedia Eintrag kann nicht upgedatet werden"},
+        {[&] { daten.up_leihe(missing, r); }, ". Ausleihdaten können nicht in DB geschrieben werden"},
+        {[&] { daten.up_leihe(missing, "Bernd", DateTime::today(), 7); },
+         ". Ausleihdaten können nicht in die DB geschrieben werden"},
+        {[&] { daten.del_medium(missing); }, ". Multimediaeintrag kann nicht gelöscht werden"},
+        {[&] { daten.stichwort_in(r); }, ". Stichworte können nicht in die Datenbank gelegt werden"},
     };
-    for (const auto& write : writes)
-        EXPECT_EQ(failureOf(write), QStringLiteral("<no failure>"));
+    for (const auto& w : writes) {
+        try {
+            w.write();
+            ADD_FAILURE() << w.suffix << ": a write that reached no row passed as done";
+        } catch (const Exception& gone) {
+            EXPECT_EQ(gone.message(), mediumGone(missing).message() + QString::fromUtf8(w.suffix));
+            EXPECT_EQ(gone.cause(), Exception::Cause::RowGone) << w.suffix;
+        }
+    }
     EXPECT_EQ(count("medium"), 1);
     EXPECT_EQ(row(key), before);
     EXPECT_EQ(keywords(key), (std::vector<std::string>{"wort"}));
@@ -273,10 +294,10 @@ TEST_F(MediumTest, ARepeatedKeywordInsideTheGuardLeavesTheOldKeywords)
     MediumRecord r = daten.get_medium(key);
     r.setStichworte({"neu", "zwei", "NEU"});
     const QString message = failureOf([&] {
-        Transaction transaction(*dat_medium->myc_medium);
-        daten.del_stichwort(key);
-        daten.stichwort_in(r);
-        transaction.commit();
+        daten.in_transaction([&] {
+            daten.del_stichwort(key);
+            daten.stichwort_in(r);
+        });
     });
     EXPECT_TRUE(message.endsWith(QStringLiteral(". Stichworte können nicht in die Datenbank gelegt werden")))
         << message.toStdString();
@@ -290,26 +311,22 @@ TEST_F(MediumTest, AFailingDeleteInsideTheGuardKeepsTheKeywords)
     // Another table still points at the medium, so its row cannot go.
     exec("CREATE TABLE halter (m int unsigned, FOREIGN KEY (m) REFERENCES medium (medium_pk)) ENGINE=InnoDB");
     exec("INSERT INTO halter VALUES (" + std::to_string(key) + ")");
-    EXPECT_THROW({
-        Transaction transaction(*dat_medium->myc_medium);
+    EXPECT_THROW(daten.in_transaction([&] {
         daten.del_stichwort(key);
         daten.del_medium(key);
-        transaction.commit();
-    }, Exception);
+    }), Exception);
     EXPECT_EQ(keywords(key), (std::vector<std::string>{"wort"}));
 }
 
 TEST_F(MediumTest, ANewMediumInsideTheGuardIsAllOrNothing)
 {
     MediumRecord r = newRecord("Ganz oder gar nicht");
-    EXPECT_THROW({
-        Transaction transaction(*dat_medium->myc_medium);
+    EXPECT_THROW(daten.in_transaction([&] {
         daten.medium_in(r);
         r.setKey(daten.get_maxpk());
         r.setStichworte({"doppelt", "doppelt"});
         daten.stichwort_in(r);
-        transaction.commit();
-    }, Exception);
+    }), Exception);
     EXPECT_EQ(count("medium"), 0);
     EXPECT_EQ(count("stichwort"), 0);
 }
@@ -320,5 +337,4 @@ TEST_F(MediumTest, AnotherWriterBetweenOurInsertAndOurKeyRead)
     addMedium("Fremdes Medium", lookups);
     const int32_t key = daten.get_maxpk();
     EXPECT_EQ(str(row(key)[0]), "Unser Medium");
-    EXPECT_FALSE(dat_medium->qry_get_maxpk->active());
 }

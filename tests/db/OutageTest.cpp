@@ -137,7 +137,7 @@ TEST_F(OutageTest, InsideATransactionALostLinkIsNeverReplaced)
         EXPECT_EQ(failureOf([&] { daten.kategorie_in("nachher"); }),
                   lost + QStringLiteral(". Neue Kategorie kann nicht in die DB geschrieben werden"));
         EXPECT_FALSE(connection().connected());
-        EXPECT_EQ(failureOf([&] { transaction.commit(); }), lost);
+        EXPECT_EQ(failureOf([&] { transaction.commit(); }), lost + QStringLiteral(". Die Änderung kann nicht abgeschlossen werden"));
         EXPECT_FALSE(connection().connected());
     }
     daten.kategorie_in("danach");

@@ -681,7 +681,8 @@ TEST_F(ReportTest, ReceiptOfAKeyWithoutRowRaisesTheSuffix)
         daten.quitung_print(999);
         FAIL() << "a receipt for a missing medium passed in silence";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Medium nicht gefunden. Quitung kann nicht gedruckt werden"));
+        EXPECT_EQ(e.message(), mediumGone(999).message() + QStringLiteral(". Quitung kann nicht gedruckt werden"));
+        EXPECT_EQ(e.cause(), Exception::Cause::RowGone);
     }
     EXPECT_EQ(facade->printDialogs, 0);
     expectClosed();

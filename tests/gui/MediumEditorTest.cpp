@@ -273,11 +273,13 @@ TEST_F(MediumEditorTest, NewStoresEachKeywordOnceOrNothingAtAll)
         std::vector<std::string> words;
         QString failure;
     } cases[] = {
-        {"Berg \nSee", {"Berg ", "See"}, {}},
+        // Keywords are stored as they are searched for: without the blanks around them.
+        {" Berg \nSee", {"Berg", "See"}, {}},
         // A word is stored once, whatever its letter case or trailing blanks; blank lines are none.
         {"See\nsee \n \n\t\nSEE\t\nBerg", {"Berg", "See"}, {}},
         {"", {}, {}},
-        // The server refuses the second keyword: the medium and the first keyword go with it.
+        // The server refuses the second keyword: the medium and the first keyword go with it, and
+        // the editor stays open with everything typed.
         {"Erlaubt\nVerboten", {}, QStringLiteral(". Stichworte können nicht in die Datenbank gelegt werden")},
     };
     for (const auto& c : cases) {
@@ -290,6 +292,11 @@ TEST_F(MediumEditorTest, NewStoresEachKeywordOnceOrNothingAtAll)
             clickInto(*e.mem_stichwort);
             pasteOver(QString::fromLatin1(c.memo));
             clickButton(*e.btn_ok);
+            if (c.failure.isEmpty())
+                return;
+            EXPECT_TRUE(e.isVisible());
+            EXPECT_EQ(e.mem_stichwort->toPlainText(), QString::fromLatin1(c.memo));
+            clickButton(*e.btn_cansle);
         }));
         window->quick_neu->trigger();
 
@@ -439,7 +446,7 @@ TEST_F(MediumEditorTest, EveryChangeReachesTheDatabaseHoweverOkIsReached)
              retype(*e.mem_stichwort, QStringLiteral("W1 \nW2"));
              clickButton(*e.btn_ok);
          }, "(SELECT GROUP_CONCAT(wort ORDER BY wort SEPARATOR '|') FROM stichwort WHERE medium_fk = medium_pk)",
-         "W1 |W2"},
+         "W1|W2"},
         {"period only", [](Tfrm_medium& e) {
              clickTab(*e.tab_medium, ausleihPage);
              retype(*e.edt_tage, QStringLiteral("21"));
@@ -603,6 +610,10 @@ TEST_F(MediumEditorTest, AnEditIsAllOrNothing)
             clickTab(*e.tab_medium, ausleihPage);
             retype(*e.edt_auslei, c.borrower);
             pressKey(Qt::Key_Return);
+            EXPECT_TRUE(e.isVisible()) << "a failed store keeps the editor open";
+            EXPECT_EQ(e.edt_name->text(), QStringLiteral("Anders"));
+            EXPECT_EQ(e.edt_auslei->text(), c.borrower);
+            clickButton(*e.btn_cansle);
         });
         ASSERT_EQ(facade->boxes.size(), 2u) << boxTexts().join('\n').toStdString();
         EXPECT_TRUE(facade->boxes[1].text.endsWith(c.failure + globalSuffix)) << facade->boxes[1].text.toStdString();
@@ -709,6 +720,7 @@ TEST_F(MediumEditorTest, CancelWritesNothingAndKeepsTheSearchResult)
     }
 }
 
+// Another PC deleted the medium: the user is told so, and the grid reads the list again.
 TEST_F(MediumEditorTest, EditOfAVanishedMediumFailsBeforeTheEditorIsShown)
 {
     const Lookups l = addLookups();
@@ -718,11 +730,9 @@ TEST_F(MediumEditorTest, EditOfAVanishedMediumFailsBeforeTheEditorIsShown)
     exec("DELETE FROM medium");
     facade->dialogScripts.push_back(neverShown());
     window->act_offen->trigger();
-    ASSERT_EQ(facade->boxes.size(), 1u) << boxTexts().join('\n').toStdString();
-    EXPECT_TRUE(facade->boxes[0].text.endsWith(
-        QStringLiteral(". Multimedia Daten können nicht aus der Datenbank gelesen werden") + globalSuffix))
-        << facade->boxes[0].text.toStdString();
-    EXPECT_EQ(column(*window->strg_main, 1), QStringList{"Weg"}) << "the grid is not refreshed";
+    EXPECT_EQ(boxTexts(), QStringList{"error:" + mediumGone(key).message()
+                                      + QStringLiteral(". Multimedia Daten können nicht aus der Datenbank gelesen werden")});
+    EXPECT_EQ(column(*window->strg_main, 1), QStringList{""}) << "the grid lists the catalogue as it is";
 }
 
 TEST_F(MediumEditorTest, DeleteAsksAndRemovesTheMediumWithItsKeywords)
