@@ -417,3 +417,16 @@ TEST_F(ListTest, BothSearchesMatchAsAGermanReaderDoes)
     // Keys and uniqueness still compare as the tables always did: only the searches changed.
     EXPECT_EQ(*scalar("SELECT COLLATION(wort) FROM `" + schema + "`.stichwort LIMIT 1"), "latin1_swedish_ci");
 }
+
+// A search word is taken as keywords are stored: the blanks around it typed by chance find
+// nothing less.
+TEST_F(ListTest, BothSearchesTakeTheWordWithoutTheBlanksAroundIt)
+{
+    keyword(addMedium("Berg", lookups), "Berg");
+    addMedium("See", lookups);
+    for (const char* pattern : {"Berg", " Berg", "Berg  ", "\tBerg \t"}) {
+        SCOPED_TRACE(pattern);
+        EXPECT_EQ(titleSearch(pattern).titel, QStringList{"Berg"});
+        EXPECT_EQ(keywordSearch(pattern).titel, QStringList{"Berg"});
+    }
+}

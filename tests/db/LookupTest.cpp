@@ -2,6 +2,7 @@
 
 #include "sys/Exception.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -122,6 +123,54 @@ TEST_F(LookupTest, TableOpenCloseAndEditing)
     EXPECT_EQ(*scalar("SELECT name FROM kategorie WHERE kategorie_pk = 1"), "Roman");
     daten.kategorie_close();
     EXPECT_FALSE(source.enabled());
+}
+
+// Another PC works on the same table meanwhile: a row it deleted fails the change that meets it,
+// and the table reads its rows anew; a column it added keeps its default.
+TEST_F(LookupTest, AnOpenTableMeetsWhatAnotherWriterDid)
+{
+    exec("INSERT INTO kategorie (name) VALUES ('Roman'), ('Krimi')");
+    exec("ALTER TABLE kategorie ADD COLUMN neu int NOT NULL DEFAULT 7");
+    daten.kategorie_open();
+    Table& table = *dat_medium->myt_kategorie;
+    const std::function<void()> changes[] = {
+        [&] {
+            table.moveTo(1);
+            table.setValue(1, AnsiString("Thriller"));
+            table.post();
+        },
+        [&] {
+            table.moveTo(1);
+            table.deleteRecord();
+        },
+    };
+    for (const auto& change : changes) {
+        exec("INSERT INTO kategorie (kategorie_pk, name) VALUES (2, 'Krimi') ON DUPLICATE KEY UPDATE name = 'Krimi'");
+        table.refresh();
+        exec("DELETE FROM kategorie WHERE kategorie_pk = 2");
+        exec("INSERT INTO kategorie (name) VALUES ('Sachbuch')");
+        try {
+            change();
+            ADD_FAILURE() << "a change that reached no row passed as done";
+        } catch (const Exception& gone) {
+            EXPECT_EQ(gone.cause(), Exception::Cause::RowGone);
+            EXPECT_EQ(gone.message(),
+                      QStringLiteral("Der Datensatz ist nicht mehr vorhanden: er wurde inzwischen an einem anderen PC gelöscht"));
+        }
+        EXPECT_EQ(table.state(), Table::State::Browse);
+        std::vector<AnsiString> names;
+        for (int row = 0; row < table.rowCount(); ++row)
+            names.push_back(*table.value(row, 1));
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<AnsiString>{"Roman", "Sachbuch"})) << "the table reads its rows anew";
+        EXPECT_EQ(rows("SELECT name FROM kategorie ORDER BY name"), (std::vector<SqlRow>{{"Roman"}, {"Sachbuch"}}));
+        exec("DELETE FROM kategorie WHERE name = 'Sachbuch'");
+    }
+    table.append();
+    table.setValue(1, AnsiString("Lyrik"));
+    table.post();
+    EXPECT_EQ(rows("SELECT name, neu FROM kategorie WHERE name = 'Lyrik'"), (std::vector<SqlRow>{{"Lyrik", "7"}}));
+    daten.kategorie_close();
 }
 
 TEST_F(LookupTest, DeletingAnEntryInUseIsRefusedByTheServer)

@@ -331,6 +331,19 @@ TEST_F(MediumTest, ANewMediumInsideTheGuardIsAllOrNothing)
     EXPECT_EQ(count("stichwort"), 0);
 }
 
+// The key comes with the server's answer to the insert: a link that was lost after the insert
+// and replaced before the key is asked for gives the same key.
+TEST_F(MediumTest, TheNewKeyOutlivesALinkReplacedAfterTheInsert)
+{
+    daten.medium_in(newRecord("Unser Medium"));
+    exec("KILL CONNECTION " + *scalarOnProgram("SELECT CONNECTION_ID()"));
+    addMedium("Fremdes Medium", lookups);
+    const int32_t key = daten.get_maxpk();
+    EXPECT_EQ(str(row(key)[0]), "Unser Medium");
+    const int32_t lookupKey = daten.kategorie_in("Neu");
+    EXPECT_EQ(scalar("SELECT name FROM kategorie WHERE kategorie_pk = " + std::to_string(lookupKey)), "Neu");
+}
+
 TEST_F(MediumTest, AnotherWriterBetweenOurInsertAndOurKeyRead)
 {
     daten.medium_in(newRecord("Unser Medium"));

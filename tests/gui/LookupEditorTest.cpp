@@ -632,3 +632,42 @@ TEST_F(LookupEditorTest, AHintShownInTheStatusBarGoesWithTheEditor)
             << window.statusPanelText(0).toStdString();
     }
 }
+
+// Another PC deletes the row the user renames or deletes, and adds a column of a newer version:
+// the user is told, the grid reads the table again, and new rows get the column's default.
+TEST_F(LookupEditorTest, ARowAnotherPcDeletedIsSaidAndTheGridReadsTheTableAgain)
+{
+    Tfrm_main window;
+    const QString gone = QStringLiteral("error:Der Datensatz ist nicht mehr vorhanden: er wurde inzwischen an einem "
+                                        "anderen PC gelöscht");
+    for (const EditorCase& editor : editors) {
+        SCOPED_TRACE(editor.className);
+        addNames(editor, "('Roman'), ('Sachbuch')");
+        exec("ALTER TABLE " + editor.tableName + " ADD COLUMN neu int NOT NULL DEFAULT 7");
+        facade->boxes.clear();
+        facade->confirmAnswers = {true};
+        runEditor(window, editor, [&](LookupEditor& dialog) {
+            DbGrid& grid = *dialog.grid();
+            EXPECT_EQ(shownNames(grid), (QStringList{"Roman", "Sachbuch"}));
+            for (int column = 0; column < grid.model()->columnCount(); ++column)
+                EXPECT_EQ(grid.isColumnHidden(column), column != 1) << "only the names show";
+
+            typeIntoCell(grid, 0, QStringLiteral("Lyrik"));
+            exec("DELETE FROM " + editor.tableName + " WHERE " + editor.key + " = 1");
+            clickButton(*dialog.navigator()->button(DbNavigator::Post));
+            EXPECT_EQ(boxTexts(), QStringList{gone});
+            EXPECT_EQ(shownNames(grid), QStringList{"Sachbuch"});
+
+            exec("DELETE FROM " + editor.tableName + " WHERE " + editor.key + " = 2");
+            clickButton(*dialog.navigator()->button(DbNavigator::Delete));
+            EXPECT_EQ(boxTexts(), (QStringList{gone, QStringLiteral("confirm:Datensatz löschen?"), gone}));
+            EXPECT_EQ(shownNames(grid), QStringList{});
+
+            clickButton(*dialog.navigator()->button(DbNavigator::Insert));
+            typeText(QStringLiteral("Krimi"));
+            clickButton(*dialog.navigator()->button(DbNavigator::Post));
+        });
+        EXPECT_EQ(rows("SELECT " + editor.name + ", neu FROM " + editor.tableName),
+                  (std::vector<SqlRow>{{"Krimi", "7"}}));
+    }
+}

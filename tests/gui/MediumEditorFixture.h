@@ -1,0 +1,244 @@
+#pragma once
+
+// The medium editor as a user meets it: the main window on a test schema, the editor opened by
+// its commands, and what the tests look at afterwards.
+#include "GuiTest.h"
+#include "Main_frm.h"
+#include "Medium_frm.h"
+#include "UserInput.h"
+
+#include "ui/HelpKey.h"
+#include "ui/Ribbon.h"
+#include "ui/StringGrid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <algorithm>
+#include <set>
+
+inline const QString globalSuffix = QStringLiteral(". Es ist ein schwerer Ausnahmefehler aufgetreten.");
+
+// Prints into a PDF file in place of a printer once a path is given; counts the print dialogs.
+class PrintingFacade : public ScriptedFacade {
+public:
+    QString pdfPath;
+    int printDialogs = 0;
+
+    bool choosePrinter(QWidget*, QPrinter& printer) override
+    {
+        ++printDialogs;
+        if (pdfPath.isEmpty())
+            return false;
+        printer.setOutputFileName(pdfPath);
+        return true;
+    }
+};
+
+inline QStringList column(const StringGrid& grid, int c)
+{
+    QStringList values;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        values << grid.cell(c, r);
+    return values;
+}
+
+inline QStringList items(const QComboBox& combo)
+{
+    QStringList names;
+    for (int i = 0; i < combo.count(); ++i)
+        names << combo.itemText(i);
+    return names;
+}
+
+inline QString pdfText(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The editor's pages.
+enum Page { mediumPage, beschreibungPage, ausleihPage };
+
+// The user pastes text, tabs included, into the control that has the focus, over what it holds.
+inline void pasteOver(const QString& text)
+{
+    pressKey(Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty()) {
+        pressKey(Qt::Key_Delete);
+        return;
+    }
+    QApplication::clipboard()->setText(text);
+    pressKey(Qt::Key_V, Qt::ControlModifier);
+}
+
+// The user types a lending date into the date picker, reached with the Tab key from the
+// borrower's field as the picker is entered in practice.
+inline void typeLendingDate(Tfrm_medium& e, const QString& date)
+{
+    clickTab(*e.tab_medium, ausleihPage);
+    clickInto(*e.edt_auslei);
+    pressKey(Qt::Key_Tab);
+    ASSERT_EQ(focusedControl(), e.dat_datum);
+    typeText(date);
+}
+
+// One of the editor's controls, whatever its type.
+using EditorControl = std::function<QWidget*(const Tfrm_medium&)>;
+
+template <class Control>
+EditorControl fieldOf(Control* Tfrm_medium::*control)
+{
+    return [control](const Tfrm_medium& e) -> QWidget* { return e.*control; };
+}
+
+// The text a control shows.
+inline QString shownText(const QWidget* control)
+{
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control))
+        return edit->text();
+    if (const auto* memo = qobject_cast<const QPlainTextEdit*>(control))
+        return memo->toPlainText();
+    if (const auto* combo = qobject_cast<const QComboBox*>(control))
+        return combo->currentText();
+    return qobject_cast<const QDateEdit*>(control)->text();
+}
+
+class MediumEditorTest : public GuiTest {
+protected:
+    void SetUp() override
+    {
+        GuiTest::SetUp();
+        auto printing = std::make_unique<PrintingFacade>();
+        printer = printing.get();
+        facade = printing.get();
+        setWindowFacade(std::move(printing));
+    }
+
+    std::unique_ptr<Tfrm_main> openWindow()
+    {
+        const TestServer& s = TestServer::get();
+        writeSettings({QString::fromStdString(s.user), QString::fromStdString(s.password),
+                       QString::fromStdString(s.host), QString::fromStdString(schema)});
+        return std::make_unique<Tfrm_main>();
+    }
+
+    static void selectMedium(Tfrm_main& window, int32_t key)
+    {
+        const int row = static_cast<int>(column(*window.strg_main, 0).indexOf(QString::number(key)));
+        ASSERT_GE(row, 0);
+        window.strg_main->setCurrentRow(row);
+    }
+
+    // The user at the editor: it is shown (its show handler runs), the user works in it and ends
+    // it as a user does, with OK (button or Enter) or Cancel; the dialog's result is returned.
+    static std::function<int(QDialog&)> atEditor(std::function<void(Tfrm_medium&)> act)
+    {
+        return [act = std::move(act)](QDialog& dialog) {
+            auto& editor = dynamic_cast<Tfrm_medium&>(dialog);
+            editor.show();
+            editor.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&editor));
+            act(editor);
+            EXPECT_FALSE(editor.isVisible()) << "the editor is still open";
+            editor.hide();
+            return editor.result();
+        };
+    }
+
+    // Opens the editor on the medium for the user.
+    void edit(Tfrm_main& window, int32_t key, std::function<void(Tfrm_medium&)> act)
+    {
+        selectMedium(window, key);
+        facade->dialogScripts.push_back(atEditor(std::move(act)));
+        window.act_offen->trigger();
+        EXPECT_TRUE(facade->dialogScripts.empty()) << "the editor was not shown";
+    }
+
+    // A command started as the user starts it: a click on the ribbon's tab that holds its
+    // button, then on the button.
+    static void runCommand(Tfrm_main& window, QAction* command)
+    {
+        Ribbon& ribbon = *window.rib_main;
+        auto* tabs = ribbon.findChild<QTabBar*>();
+        for (int tab = 0; tab < ribbon.tabCount(); ++tab) {
+            for (QWidget* group : ribbon.groups(tab)) {
+                for (QToolButton* item : ribbon.items(group)) {
+                    if (item->defaultAction() != command)
+                        continue;
+                    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+                    clickButton(*item);
+                    return;
+                }
+            }
+        }
+        ADD_FAILURE() << "no ribbon button for " << command->objectName().toStdString();
+    }
+
+    // A script for a dialog that must never be shown.
+    static std::function<int(QDialog&)> neverShown()
+    {
+        return [](QDialog&) {
+            ADD_FAILURE() << "the editor was shown";
+            return int(QDialog::Rejected);
+        };
+    }
+
+    // A medium lent to Anna on 1 March 2024 for 14 days, with description and keywords.
+    int32_t addFullMedium(const std::string& titel, const Lookups& l)
+    {
+        const int32_t key = addMedium(titel, l);
+        exec("UPDATE medium SET beschreibung = 'Alt\\r\\n', isbn = '111', ausgeliehen = 'Anna', "
+             "datum = '2024-03-01', tage = 14 WHERE medium_pk = " + std::to_string(key));
+        exec("INSERT INTO stichwort (medium_fk, wort) VALUES (" + std::to_string(key) + ", 'K1'), ("
+             + std::to_string(key) + ", 'K2')");
+        return key;
+    }
+
+    std::vector<std::string> words(int32_t key)
+    {
+        std::vector<std::string> found;
+        for (const SqlRow& row : rows("SELECT wort FROM stichwort WHERE medium_fk = " + std::to_string(key)
+                                      + " ORDER BY wort"))
+            found.push_back(str(row[0]));
+        return found;
+    }
+
+    // Everything stored of a medium: its row and its keywords.
+    std::vector<SqlRow> stored(int32_t key)
+    {
+        std::vector<SqlRow> all = rows("SELECT * FROM medium WHERE medium_pk = " + std::to_string(key));
+        for (const std::string& word : words(key))
+            all.push_back({word});
+        return all;
+    }
+
+    // One lent medium in place of all, listed in the grid; no box shown so far.
+    int32_t freshMedium(Tfrm_main& window, const Lookups& l)
+    {
+        exec("DELETE FROM stichwort");
+        exec("DELETE FROM medium");
+        const int32_t key = addFullMedium("Titel", l);
+        facade->inputAnswers = {QStringLiteral("%")};
+        window.act_suchen->trigger();
+        facade->boxes.clear();
+        return key;
+    }
+
+    PrintingFacade* printer = nullptr;
+};

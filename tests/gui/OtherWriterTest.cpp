@@ -1,0 +1,283 @@
+#include "MediumEditorFixture.h"
+
+// The catalogue is shared: while the user works at the medium editor, another PC (the test's own
+// connection) deletes the medium, deletes a lookup entry, adds one or changes a field. Nothing
+// of that may be lost in silence, and nothing the user did not change is written.
+class OtherWriterTest : public MediumEditorTest {
+protected:
+    // The other PC deletes the medium and its keywords.
+    void deleteElsewhere(int32_t key)
+    {
+        exec("DELETE FROM stichwort WHERE medium_fk = " + std::to_string(key));
+        exec("DELETE FROM medium WHERE medium_pk = " + std::to_string(key));
+    }
+
+    std::string description(int32_t key)
+    {
+        return *scalar("SELECT HEX(beschreibung) FROM medium WHERE medium_pk = " + std::to_string(key));
+    }
+};
+
+TEST_F(OtherWriterTest, AChangeToAMediumAnotherPcDeletedIsSaidAndTheListReadAgain)
+{
+    const Lookups l = addLookups();
+    const struct {
+        const char* name;
+        std::function<void(Tfrm_medium&)> change;
+        QPushButton* Tfrm_medium::*button;
+        QString suffix;
+    } cases[] = {
+        {"title", [](Tfrm_medium& e) { retype(*e.edt_name, QStringLiteral("Anders")); }, &Tfrm_medium::btn_ok, {}},
+        {"keywords added", [](Tfrm_medium& e) { retype(*e.mem_stichwort, QStringLiteral("K1\nNeu")); },
+         &Tfrm_medium::btn_ok, {}},
+        {"keywords cleared", [](Tfrm_medium& e) { retype(*e.mem_stichwort, QString()); }, &Tfrm_medium::btn_ok, {}},
+        {"borrower",
+         [](Tfrm_medium& e) {
+             clickTab(*e.tab_medium, ausleihPage);
+             retype(*e.edt_auslei, QStringLiteral("Max"));
+         },
+         &Tfrm_medium::btn_ok, {}},
+        {"receipt",
+         [](Tfrm_medium& e) {
+             clickTab(*e.tab_medium, ausleihPage);
+             retype(*e.edt_auslei, QStringLiteral("Max"));
+         },
+         &Tfrm_medium::btn_quitung, QStringLiteral(". Ausleihdaten können nicht in die DB geschrieben werden")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM stichwort");
+        exec("DELETE FROM medium");
+        const int32_t key = addFullMedium("Titel", l);
+        addMedium("Bleibt", l);
+        auto window = openWindow();
+        facade->boxes.clear();
+        edit(*window, key, [&](Tfrm_medium& e) {
+            c.change(e);
+            deleteElsewhere(key);
+            clickButton(*(e.*c.button));
+            if (e.isVisible())
+                clickButton(*e.btn_cansle);
+        });
+        EXPECT_EQ(boxTexts(), QStringList{"error:" + mediumGone(key).message() + c.suffix});
+        EXPECT_EQ(column(*window->strg_main, 1), QStringList{"Bleibt"}) << "the list is read again";
+        EXPECT_EQ(count("medium"), 1) << "the deleted medium is not written again";
+        EXPECT_EQ(count("stichwort"), 0);
+        EXPECT_EQ(printer->printDialogs, 0);
+    }
+}
+
+TEST_F(OtherWriterTest, DeletingAMediumAnotherPcDeletedIsSaidAndTheListReadAgain)
+{
+    const Lookups l = addLookups();
+    const int32_t key = addFullMedium("Weg", l);
+    addMedium("Bleibt", l);
+    auto window = openWindow();
+    selectMedium(*window, key);
+    deleteElsewhere(key);
+    facade->confirmAnswers = {true};
+    runCommand(*window, window->act_loeschen);
+    EXPECT_EQ(boxTexts(), (QStringList{
+                              QStringLiteral("confirm:Soll Multimediaobjekt mit Schlüssel %1 wirklich gelöscht werden?").arg(key),
+                              "error:" + mediumGone(key).message() + QStringLiteral(". Multimediaeintrag kann nicht gelöscht werden"),
+                          }));
+    EXPECT_EQ(column(*window->strg_main, 1), QStringList{"Bleibt"});
+}
+
+// The editor offers a location that another PC deleted after it opened: OK says so once, reads the
+// lists again and keeps the editor open; the medium is as it was until the user chooses anew.
+TEST_F(OtherWriterTest, ALookupEntryAnotherPcDeletedIsSaidOnceAndTheMediumStaysAsItWas)
+{
+    const Lookups l = addLookups();
+    exec("INSERT INTO standort (ort) VALUES ('Keller')");
+    const int32_t keller = l.standort + 1;
+    const int32_t key = addFullMedium("Titel", l);
+    const std::string regal = *scalar("SELECT ort FROM standort WHERE standort_pk = " + std::to_string(l.standort));
+    const struct {
+        const char* name;
+        bool isNew;
+    } cases[] = {{"edit", false}, {"new", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("INSERT IGNORE INTO standort (standort_pk, ort) VALUES (" + std::to_string(keller) + ", 'Keller')");
+        const std::vector<SqlRow> before = stored(key);
+        auto window = openWindow();
+        facade->boxes.clear();
+        facade->dialogScripts.push_back(atEditor([&](Tfrm_medium& e) {
+            retype(*e.edt_name, QStringLiteral("Anders"));
+            retype(*e.cbo_standort, QStringLiteral("Keller"));
+            exec("DELETE FROM standort WHERE ort = 'Keller'");
+            clickButton(*e.btn_ok);
+            EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("error:Feld „Standort“: „Keller“ gibt es nicht mehr: der Eintrag "
+                                                             "wurde inzwischen an einem anderen PC gelöscht. Bitte einen "
+                                                             "anderen auswählen")});
+            EXPECT_TRUE(e.isVisible());
+            EXPECT_EQ(focusedControl(), e.cbo_standort);
+            EXPECT_EQ(items(*e.cbo_standort), QStringList{QString::fromStdString(regal)});
+            EXPECT_EQ(e.edt_name->text(), QStringLiteral("Anders"));
+            EXPECT_EQ(stored(key), before) << "nothing is written";
+            EXPECT_EQ(count("medium"), 1);
+            retype(*e.cbo_standort, QString::fromStdString(regal));
+            clickButton(*e.btn_ok);
+        }));
+        if (c.isNew) {
+            runCommand(*window, window->act_neu);
+        } else {
+            selectMedium(*window, key);
+            runCommand(*window, window->act_offen);
+        }
+        EXPECT_EQ(facade->boxes.size(), 1u) << boxTexts().join('\n').toStdString();
+        EXPECT_EQ(*scalar("SELECT COUNT(*) FROM medium WHERE titel = 'Anders' AND ort_fk = "
+                          + std::to_string(l.standort)),
+                  "1");
+        exec("DELETE FROM stichwort WHERE medium_fk <> " + std::to_string(key));
+        exec("DELETE FROM medium WHERE medium_pk <> " + std::to_string(key));
+        exec("UPDATE medium SET titel = 'Titel', ort_fk = " + std::to_string(l.standort) + " WHERE medium_pk = " + std::to_string(key));
+    }
+}
+
+// The add button stores a name once: it reads the list anew and selects an entry of that name,
+// whoever stored it and whatever its letter case or trailing blanks.
+TEST_F(OtherWriterTest, TheAddButtonSelectsTheEntryThatIsThereAlready)
+{
+    addLookups();
+    exec("INSERT INTO standort (ort) VALUES ('Keller')");
+    auto window = openWindow();
+    const struct {
+        const char* typed;
+        const char* addedElsewhere;  // by the other PC, after the editor opened
+        const char* selected;
+    } cases[] = {
+        {"keller", nullptr, "Keller"},
+        {"KELLER  ", nullptr, "Keller"},
+        {"Garage", "Garage", "Garage"},
+        {"dachboden", "Dachboden", "Dachboden"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        facade->boxes.clear();
+        const long long locations = count("standort") + (c.addedElsewhere != nullptr ? 1 : 0);
+        facade->dialogScripts.push_back(atEditor([&](Tfrm_medium& e) {
+            if (c.addedElsewhere != nullptr)
+                exec(std::string("INSERT INTO standort (ort) VALUES ('") + c.addedElsewhere + "')");
+            retype(*e.edt_name, QStringLiteral("Neu"));
+            retype(*e.cbo_standort, QString::fromLatin1(c.typed));
+            clickButton(*e.btn_eingabe_ort);
+            EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("information:Standort ist bereits vorhanden und wurde ausgewählt")});
+            EXPECT_EQ(e.cbo_standort->currentText(), QString::fromLatin1(c.selected));
+            clickButton(*e.btn_ok);
+        }));
+        runCommand(*window, window->act_neu);
+        EXPECT_EQ(count("standort"), locations) << "no entry is added a second time";
+        EXPECT_EQ(*scalar("SELECT s.ort FROM medium JOIN standort s ON ort_fk = standort_pk WHERE titel = 'Neu'"),
+                  c.selected);
+        exec("DELETE FROM medium");
+    }
+}
+
+// Another client stored a description of the whole column with LF line ends; the editor would
+// turn them into CR LF, and the text would no longer fit. A change of the title alone neither
+// checks nor writes it, nor what another PC changed meanwhile.
+TEST_F(OtherWriterTest, OnlyTheFieldsTheUserChangedAreCheckedAndWritten)
+{
+    const Lookups l = addLookups();
+    const int32_t key = addFullMedium("Titel", l);
+    exec("UPDATE medium SET beschreibung = REPEAT('Zeile\\n', 10922) WHERE medium_pk = " + std::to_string(key));
+    ASSERT_EQ(*scalar("SELECT LENGTH(beschreibung) FROM medium"), "65532");
+    const std::string storedDescription = description(key);
+    auto window = openWindow();
+    edit(*window, key, [&](Tfrm_medium& e) {
+        exec("UPDATE medium SET autor = 'Anderer PC', tage = 99 WHERE medium_pk = " + std::to_string(key));
+        retype(*e.edt_name, QStringLiteral("Neuer Titel"));
+        clickButton(*e.btn_ok);
+        if (e.isVisible())
+            clickButton(*e.btn_cansle);
+    });
+    EXPECT_EQ(boxTexts(), QStringList{}) << "nothing is refused";
+    EXPECT_EQ(rows("SELECT titel, autor, tage FROM medium"), (std::vector<SqlRow>{{"Neuer Titel", "Anderer PC", "99"}}));
+    EXPECT_EQ(description(key), storedDescription);
+    EXPECT_EQ(words(key), (std::vector<std::string>{"K1", "K2"}));
+}
+
+// A store that failed leaves nothing behind, and OK stores the medium once. Had the server stored it
+// all the same, its answer lost, the next OK finds it under the key its insert was given.
+TEST_F(OtherWriterTest, ASecondOkAfterAFailedStoreStoresTheMediumOnce)
+{
+    const Lookups l = addLookups();
+    const struct {
+        const char* name;
+        bool storedAllTheSame;
+    } cases[] = {{"nothing stored", false}, {"stored, the answer lost", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("CREATE TRIGGER gesperrt BEFORE INSERT ON stichwort FOR EACH ROW "
+             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'gesperrt'");
+        auto window = openWindow();
+        facade->boxes.clear();
+        facade->dialogScripts.push_back(atEditor([&](Tfrm_medium& e) {
+            retype(*e.edt_name, QStringLiteral("Einmal"));
+            retype(*e.mem_stichwort, QStringLiteral("Wort"));
+            clickButton(*e.btn_ok);
+            ASSERT_TRUE(e.isVisible()) << "a failed store keeps the editor open";
+            EXPECT_EQ(count("medium"), 0);
+            exec("DROP TRIGGER gesperrt");
+            if (c.storedAllTheSame) {
+                const std::string given = *scalar("SELECT AUTO_INCREMENT - 1 FROM INFORMATION_SCHEMA.TABLES "
+                                                  "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'medium'");
+                exec("INSERT INTO medium (medium_pk, titel, typ_fk, kategorie_fk, ort_fk) VALUES (" + given
+                     + ", 'Einmal', " + std::to_string(l.typ) + ", " + std::to_string(l.kategorie) + ", "
+                     + std::to_string(l.standort) + ")");
+            }
+            retype(*e.edt_jahr, QStringLiteral("2001"));
+            clickButton(*e.btn_ok);
+        }));
+        runCommand(*window, window->act_neu);
+        ASSERT_EQ(facade->boxes.size(), 1u) << boxTexts().join('\n').toStdString();
+        EXPECT_TRUE(facade->boxes[0].text.endsWith(
+            QStringLiteral("gesperrt. Stichworte können nicht in die Datenbank gelegt werden") + globalSuffix));
+        EXPECT_EQ(rows("SELECT titel, jahr FROM medium"), (std::vector<SqlRow>{{"Einmal", "2001"}}));
+        EXPECT_EQ(rows("SELECT wort FROM stichwort"), (std::vector<SqlRow>{{"Wort"}}));
+        EXPECT_EQ(column(*window->strg_main, 1), QStringList{"Einmal"});
+        exec("DELETE FROM stichwort");
+        exec("DELETE FROM medium");
+    }
+}
+
+// A newer version of the program may have added columns; this one names the columns it writes and
+// leaves the others to their defaults.
+TEST_F(OtherWriterTest, TablesWithColumnsOfANewerVersionKeepWorking)
+{
+    const Lookups l = addLookups();
+    for (const char* table : {"medium", "standort", "mediumtyp", "kategorie", "stichwort"})
+        exec(std::string("ALTER TABLE ") + table + " ADD COLUMN neu int NOT NULL DEFAULT 7");
+    const int32_t key = addFullMedium("Alt", l);
+    auto window = openWindow();
+    facade->dialogScripts.push_back(atEditor([&](Tfrm_medium& e) {
+        retype(*e.edt_name, QStringLiteral("Neu"));
+        retype(*e.cbo_kategorie, QStringLiteral("Neue Kategorie"));
+        clickButton(*e.btn_eingabe_kat);
+        retype(*e.mem_stichwort, QStringLiteral("Wort"));
+        clickButton(*e.btn_ok);
+    }));
+    runCommand(*window, window->act_neu);
+    edit(*window, key, [&](Tfrm_medium& e) {
+        retype(*e.mem_stichwort, QStringLiteral("Anders"));
+        clickTab(*e.tab_medium, ausleihPage);
+        retype(*e.edt_auslei, QStringLiteral("Max"));
+        printer->pdfPath = home.filePath(QStringLiteral("quittung.pdf"));
+        clickButton(*e.btn_quitung);
+        clickButton(*e.btn_ok);
+    });
+    facade->pdfTitleAnswers = {QStringLiteral("Inventar")};
+    facade->saveAnswers = {home.filePath(QStringLiteral("inventar.pdf"))};
+    runCommand(*window, window->act_pdf);
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("information:Kategorie wurde erfolgreich angefügt")});
+    EXPECT_EQ(column(*window->strg_main, 1), (QStringList{"Alt", "Neu"}));
+    EXPECT_TRUE(pdfText(printer->pdfPath).contains(QStringLiteral("Max")));
+    const QString inventory = pdfText(home.filePath(QStringLiteral("inventar.pdf")));
+    EXPECT_TRUE(inventory.contains(QStringLiteral("Alt")) && inventory.contains(QStringLiteral("Neu")))
+        << inventory.toStdString();
+    EXPECT_EQ(rows("SELECT wort, neu FROM stichwort ORDER BY wort"), (std::vector<SqlRow>{{"Anders", "7"}, {"Wort", "7"}}));
+    EXPECT_EQ(rows("SELECT DISTINCT neu FROM medium"), (std::vector<SqlRow>{{"7"}}));
+    EXPECT_EQ(rows("SELECT neu FROM kategorie WHERE name = 'Neue Kategorie'"), (std::vector<SqlRow>{{"7"}}));
+}
