@@ -190,6 +190,17 @@ protected:
         ADD_FAILURE() << "no ribbon button for " << command->objectName().toStdString();
     }
 
+    // The editor of a new medium (key 0) or of a stored one, opened from the ribbon.
+    static void openEditor(Tfrm_main& window, int32_t key)
+    {
+        if (key == 0) {
+            runCommand(window, window.act_neu);
+            return;
+        }
+        selectMedium(window, key);
+        runCommand(window, window.act_offen);
+    }
+
     // A script for a dialog that must never be shown.
     static std::function<int(QDialog&)> neverShown()
     {

@@ -120,12 +120,7 @@ TEST_F(OtherWriterTest, ALookupEntryAnotherPcDeletedIsSaidOnceAndTheMediumStaysA
             retype(*e.cbo_standort, QString::fromStdString(regal));
             clickButton(*e.btn_ok);
         }));
-        if (c.isNew) {
-            runCommand(*window, window->act_neu);
-        } else {
-            selectMedium(*window, key);
-            runCommand(*window, window->act_offen);
-        }
+        openEditor(*window, c.isNew ? 0 : key);
         EXPECT_EQ(facade->boxes.size(), 1u) << boxTexts().join('\n').toStdString();
         EXPECT_EQ(*scalar("SELECT COUNT(*) FROM medium WHERE titel = 'Anders' AND ort_fk = "
                           + std::to_string(l.standort)),

@@ -44,12 +44,7 @@ TEST_F(OutageEditorTest, AFailedSaveKeepsEverythingTypedAndTheNextOkStoresItOnce
             ServerControl::up();
             clickButton(*e.btn_ok);
         }));
-        if (c.isNew) {
-            runCommand(*window, window->act_neu);
-        } else {
-            selectMedium(*window, key);
-            runCommand(*window, window->act_offen);
-        }
+        openEditor(*window, c.isNew ? 0 : key);
         EXPECT_EQ(facade->boxes.size(), 1u) << boxTexts().join('\n').toStdString();
         EXPECT_EQ(rows("SELECT beschreibung FROM medium WHERE titel = 'Getippt'"),
                   (std::vector<SqlRow>{{"Lang beschrieben\r\n"}}))
