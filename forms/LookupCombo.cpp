@@ -17,14 +17,12 @@ QString withoutTrailingBlanks(const QString& name)
 
 } // namespace
 
-void loadEntries(QComboBox& combo, std::vector<int32_t>& keys, const ReadLookup& read, int32_t key,
+void showEntries(QComboBox& combo, const AnsiStringList& names, const std::vector<int32_t>& keys, int32_t key,
                  const QString& text)
 {
     const QSignalBlocker quiet(combo);
     combo.clear();
-    combo.clearEditText();
-    keys.clear();
-    for (const AnsiString& name : read(keys))
+    for (const AnsiString& name : names)
         combo.addItem(fromAnsi(name));
     selectKey(combo, keys, key, text);
 }

@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 class QComboBox;
@@ -13,13 +12,10 @@ class QComboBox;
 // A lookup combo box of the medium editor: its entries are the names of one lookup list, and the
 // key list beside it holds the key of each entry at the same position.
 
-// Reads a lookup list: appends one key per name to the keys and returns the names.
-using ReadLookup = std::function<AnsiStringList(std::vector<int32_t>& keys)>;
-
-// Replaces entries and keys by the list read anew, then selects the entry of `key`. A reading
-// that fails leaves the box without entries and the keys read so far. No change handler hears
-// of it: the entries are the program's doing, not the user's.
-void loadEntries(QComboBox& combo, std::vector<int32_t>& keys, const ReadLookup& read, int32_t key = 0,
+// Replaces the entries by the names of a lookup list, whose keys stand at the same places in the
+// key list, then selects the entry of `key`. No change handler hears of it: the entries are the
+// program's doing, not the user's.
+void showEntries(QComboBox& combo, const AnsiStringList& names, const std::vector<int32_t>& keys, int32_t key = 0,
                  const QString& text = QString());
 
 // Selects the entry of the key, so that of two entries with one name the key's own is the one

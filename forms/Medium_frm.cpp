@@ -225,7 +225,7 @@ void Tfrm_medium::FormCreate()
     auto daten = std::make_unique<Daten>();
     try {
         for (const Lookup& lookup : lookups())
-            loadEntries(*lookup.combo, lookup.keys, [&](std::vector<int32_t>& keys) { return (*daten.*lookup.read)(keys); });
+            showEntries(*lookup.combo, (*daten.*lookup.read)(lookup.keys), lookup.keys);
     } catch (const Exception& e) {
         daten.reset();
         windowFacade().error(this, e.message() + QStringLiteral(". Comboboxen können nicht aufgebaut werden."));
@@ -374,38 +374,35 @@ void Tfrm_medium::closeAsGone(const Exception& failure)
 // chooses anew. False when every chosen entry is still there, or the lists cannot be read.
 bool Tfrm_medium::showGoneEntry()
 {
-    struct Fresh {
-        AnsiStringList names;
-        std::vector<int32_t> keys;
-    };
-    std::array<Fresh, 3> fresh;
-    const std::array<Lookup, 3> all = lookups();
     try {
         Daten daten;
-        for (size_t i = 0; i < all.size(); ++i)
-            fresh[i].names = (daten.*all[i].read)(fresh[i].keys);
+        std::optional<FieldRefusal> refusal;
+        for (const Lookup& lookup : lookups()) {
+            const int32_t chosen = shownKey(*lookup.combo, lookup.keys);
+            const QString name = lookup.combo->currentText();
+            reload(lookup, daten, chosen, name);
+            if (!refusal && chosen != 0 && std::find(lookup.keys.begin(), lookup.keys.end(), chosen) == lookup.keys.end())
+                refusal.emplace(lookup.combo, QStringLiteral("„%1“ gibt es nicht mehr: der Eintrag wurde inzwischen an "
+                                                             "einem anderen PC gelöscht. Bitte einen anderen auswählen")
+                                                  .arg(name));
+        }
+        noteChanges();
+        if (refusal)
+            showRefusal(*refusal);
+        return refusal.has_value();
     } catch (const Exception&) {
         // The store's own failure, shown instead, says more than this one.
         return false;
     }
-    std::optional<FieldRefusal> refusal;
-    for (size_t i = 0; i < all.size(); ++i) {
-        QComboBox& combo = *all[i].combo;
-        const int32_t chosen = shownKey(combo, all[i].keys);
-        const QString name = combo.currentText();
-        loadEntries(combo, all[i].keys, [&](std::vector<int32_t>& keys) {
-            keys = fresh[i].keys;
-            return fresh[i].names;
-        }, chosen, name);
-        if (!refusal && chosen != 0 && std::find(fresh[i].keys.begin(), fresh[i].keys.end(), chosen) == fresh[i].keys.end())
-            refusal.emplace(&combo, QStringLiteral("„%1“ gibt es nicht mehr: der Eintrag wurde inzwischen an einem anderen "
-                                                   "PC gelöscht. Bitte einen anderen auswählen")
-                                        .arg(name));
-    }
-    noteChanges();
-    if (refusal)
-        showRefusal(*refusal);
-    return refusal.has_value();
+}
+
+// The list read anew; should the reading fail, the box keeps the entries it had.
+void Tfrm_medium::reload(const Lookup& lookup, Daten& daten, int32_t key, const QString& text)
+{
+    std::vector<int32_t> keys;
+    const AnsiStringList names = (daten.*lookup.read)(keys);
+    lookup.keys = std::move(keys);
+    showEntries(*lookup.combo, names, lookup.keys, key, text);
 }
 
 bool Tfrm_medium::passes(const std::function<void()>& check)
@@ -489,8 +486,7 @@ void Tfrm_medium::addLookupEntry(const Lookup& lookup)
     if (!named)
         return;
     auto daten = std::make_unique<Daten>();
-    const ReadLookup read = [&](std::vector<int32_t>& keys) { return (*daten.*lookup.read)(keys); };
-    loadEntries(combo, lookup.keys, read, 0, name);
+    reload(lookup, *daten, 0, name);
     if (const int existing = entryNamed(combo, name); existing >= 0) {
         combo.setCurrentIndex(existing);
         noteChanges();
@@ -502,7 +498,7 @@ void Tfrm_medium::addLookupEntry(const Lookup& lookup)
     daten->db_start();
     if (key <= 0)
         return;
-    loadEntries(combo, lookup.keys, read, key, name);
+    reload(lookup, *daten, key, name);
     noteChanges();
     windowFacade().information(this, lookup.entryName + QStringLiteral(" wurde erfolgreich angefügt"));
 }

@@ -150,6 +150,7 @@ private:
     bool stored();
     void closeAsGone(const Exception& failure);
     bool showGoneEntry();
+    void reload(const Lookup& lookup, Daten& daten, int32_t key, const QString& text);
     void addLookupEntry(const Lookup& lookup);
     void setPeriod(int days);
     void showLendingStart();
