@@ -121,20 +121,13 @@ void pressKeys(const QString& keys)
 // Runs a command as the user does: a click on its tab, then on its button.
 void runCommand(Tfrm_main& window, QAction* command)
 {
-    Ribbon& ribbon = *window.rib_main;
-    auto* tabs = ribbon.findChild<QTabBar*>();
-    for (int tab = 0; tab < ribbon.tabCount(); ++tab) {
-        for (QWidget* group : ribbon.groups(tab)) {
-            for (QToolButton* item : ribbon.items(group)) {
-                if (item->defaultAction() != command)
-                    continue;
-                clickAt(tabs, tabs->tabRect(tab).center());
-                clickOn(item);
-                return;
-            }
-        }
-    }
-    ADD_FAILURE() << "no ribbon button for " << command->objectName().toStdString();
+    int tab = 0;
+    QToolButton* button = ribbonButton(*window.rib_main, command, &tab);
+    if (button == nullptr)
+        return;
+    auto* tabs = window.rib_main->findChild<QTabBar*>();
+    clickAt(tabs, tabs->tabRect(tab).center());
+    clickOn(button);
 }
 
 // The help window, once it is open, framed, active and whole on its screen (the window manager
@@ -319,13 +312,6 @@ protected:
         GuiTest::TearDown();
     }
 
-    QStringList settingsLines() const
-    {
-        const TestServer& s = TestServer::get();
-        return {QString::fromStdString(s.user), QString::fromStdString(s.password), QString::fromStdString(s.host),
-                QString::fromStdString(schema)};
-    }
-
     // The main window, shown, framed and active.
     std::unique_ptr<Tfrm_main> openWindow()
     {
@@ -351,7 +337,7 @@ protected:
 
 TEST_F(DesktopTest, TheWindowComesBackAsItWasClosedThroughEveryRestart)
 {
-    writeSettings(settingsLines());
+    writeSettings(testSettings());
     std::array<int, 10> first{};
     {
         // The first start without window settings: the window manager places the window.
@@ -384,7 +370,7 @@ TEST_F(DesktopTest, TheWindowComesBackAsItWasClosedThroughEveryRestart)
 
 TEST_F(DesktopTest, HelpFromAModalDialogOpensInFrontOnTheScreenAndTakesInput)
 {
-    writeSettings(settingsLines());
+    writeSettings(testSettings());
     addLookups();
     auto window = openWindow();
     struct Case {
@@ -485,7 +471,7 @@ TEST_F(DesktopTest, HelpFromAModalDialogOpensInFrontOnTheScreenAndTakesInput)
 
 TEST_F(DesktopTest, WindowTitlesAreExactlyTheCaptions)
 {
-    writeSettings(settingsLines());
+    writeSettings(testSettings());
     auto window = openWindow();
     QStringList titles{shownTitle(window.get())};
     auto titleOfShown = [&titles](QDialog& dialog) {
@@ -506,7 +492,7 @@ TEST_F(DesktopTest, WindowTitlesAreExactlyTheCaptions)
 
 TEST_F(DesktopTest, AltThenFOpensTheApplicationMenuAndAccessKeysRunTheirCommands)
 {
-    writeSettings(settingsLines());
+    writeSettings(testSettings());
     auto window = openWindow();
     QStringList seen;
     QTimer watch;
@@ -556,7 +542,7 @@ TEST_F(DesktopTest, QtsOwnTextsAreGermanAndThePasswordShowsStars)
     EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Abbrechen"));
     EXPECT_EQ(buttons.button(QDialogButtonBox::Save)->text(), QStringLiteral("Speichern"));
 
-    writeSettings(settingsLines());
+    writeSettings(testSettings());
     auto window = openWindow();
     facade->dialogScripts.push_back([](QDialog& dialog) {
         auto& db = dynamic_cast<Tfrm_db&>(dialog);
@@ -575,7 +561,7 @@ TEST_F(DesktopTest, QtsOwnTextsAreGermanAndThePasswordShowsStars)
 
 TEST_F(DesktopTest, TheDeleteQuestionOfEachLookupEditorIsPaintedAndAnswersFromTheKeyboard)
 {
-    writeSettings(settingsLines());
+    writeSettings(testSettings());
     const char* const tables[] = {"kategorie (name)", "standort (ort)", "mediumtyp (typ)"};
     for (const char* table : tables)
         exec(std::string("INSERT INTO ") + table + " VALUES ('Roman'), ('Krimi')");
@@ -628,7 +614,7 @@ TEST_F(DesktopTest, TheDeleteQuestionOfEachLookupEditorIsPaintedAndAnswersFromTh
 
 TEST_F(DesktopTest, TitleBarsOfferOnlyWhatEachWindowIsFor)
 {
-    writeSettings(settingsLines());
+    writeSettings(testSettings());
     auto real = std::make_unique<RealBoxesFacade>();
     RealBoxesFacade& boxes = *real;
     facade = real.get();
