@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -38,6 +40,17 @@ int messageBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, boo
     }
     box.exec();
     return box.buttonRole(box.clickedButton());
+}
+
+// Wide enough for the window manager to show the whole title: the text in the title font, bold
+// as most title bars draw it, and room for an icon and three buttons on either side, since many
+// title bars centre the text.
+int titleBarWidth(const QString& title)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(title) + 2 * 4 * metrics.height();
 }
 
 class QtProgress : public Progress {
@@ -96,8 +109,11 @@ public:
         dialog.setOkButtonText(QStringLiteral("OK"));
         dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
         // A dialog border, as the boxes have: nothing to resize or maximise. (Setting the button
-        // texts has built the layout.)
-        dialog.layout()->setSizeConstraint(QLayout::SetFixedSize);
+        // texts has built the layout.) The text field sets the width, wide enough for the title.
+        QLayout& layout = *dialog.layout();
+        layout.setSizeConstraint(QLayout::SetFixedSize);
+        const QMargins margins = layout.contentsMargins();
+        dialog.findChild<QLineEdit*>()->setMinimumWidth(titleBarWidth(caption) - margins.left() - margins.right());
         return dialog.exec() == QDialog::Accepted ? dialog.textValue() : defaultText;
     }
     int runModal(QDialog& dialog) override { return dialog.exec(); }

@@ -153,12 +153,12 @@ public:
     }
 };
 
-// The window as xwd, the X screen capture tool, sees it: the picture in its dump format (a
-// big-endian header, the colours, then the pixels in the byte order the header names).
-QImage capturedByXwd(const QWidget& window)
+// A window of the X server as xwd, the X screen capture tool, sees it: the picture in its dump
+// format (a big-endian header, the colours, then the pixels in the byte order the header names).
+QImage capturedByXwd(WId window)
 {
     QProcess tool;
-    tool.start(QStringLiteral("xwd"), {QStringLiteral("-silent"), QStringLiteral("-id"), QString::number(window.winId())});
+    tool.start(QStringLiteral("xwd"), {QStringLiteral("-silent"), QStringLiteral("-id"), QString::number(window)});
     if (!tool.waitForFinished(10000))
         return {};
     const QByteArray dump = tool.readAllStandardOutput();
@@ -189,6 +189,78 @@ QImage capturedByXwd(const QWidget& window)
         }
     }
     return image;
+}
+
+// The windows inside a window of the X server, with their places in it; `parent` receives the
+// window that holds it.
+struct XWindow {
+    WId id = 0;
+    QRect geometry;
+};
+
+QList<XWindow> childWindows(WId window, WId* parent = nullptr)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xwininfo"),
+               {QStringLiteral("-children"), QStringLiteral("-id"), QString::number(window)});
+    EXPECT_TRUE(tool.waitForFinished(10000));
+    const QString listing = QString::fromUtf8(tool.readAllStandardOutput());
+    static const QRegularExpression parentLine(QStringLiteral("Parent window id: (0x[0-9a-f]+)"));
+    static const QRegularExpression childLine(
+        QStringLiteral("^\\s+(0x[0-9a-f]+) .*\\s(\\d+)x(\\d+)\\+(-?\\d+)\\+(-?\\d+)\\s+\\+-?\\d+\\+-?\\d+$"),
+        QRegularExpression::MultilineOption);
+    if (parent != nullptr)
+        *parent = parentLine.match(listing).captured(1).toULongLong(nullptr, 16);
+    QList<XWindow> children;
+    for (const QRegularExpressionMatch& child : childLine.globalMatch(listing)) {
+        children.push_back({child.captured(1).toULongLong(nullptr, 16),
+                            QRect(child.captured(4).toInt(), child.captured(5).toInt(), child.captured(2).toInt(),
+                                  child.captured(3).toInt())});
+    }
+    return children;
+}
+
+// How wide the window manager's title text shows. Openbox draws the title bar as a window of its
+// own in the frame, above the window, and the title in the middle of a window of the title bar
+// that takes the room between the icon and the buttons, cut short ("…") when it is too narrow.
+// The text is what stands out from the title bar's ground there.
+int shownTitleWidth(const QWidget& window)
+{
+    WId frame = 0;
+    childWindows(window.winId(), &frame);
+    const QList<XWindow> parts = childWindows(frame);
+    int windowTop = -1;
+    for (const XWindow& part : parts)
+        if (part.id == window.winId())
+            windowTop = part.geometry.top();
+    const XWindow* titleBar = nullptr;
+    for (const XWindow& part : parts) {
+        if (part.geometry.bottom() < windowTop && part.geometry.height() > 4
+            && (titleBar == nullptr || part.geometry.width() > titleBar->geometry.width()))
+            titleBar = &part;
+    }
+    if (titleBar == nullptr)
+        return 0;
+    // The widest of the title bar's windows that is more than a line: the title's.
+    QRect label;
+    for (const XWindow& item : childWindows(titleBar->id))
+        if (item.geometry.height() >= 8 && item.geometry.width() > label.width())
+            label = item.geometry;
+    const QImage bar = capturedByXwd(titleBar->id);
+    // The ground just left of the title's window, where nothing is drawn.
+    const int ground = label.left() - 2;
+    int first = -1;
+    int last = -1;
+    for (int x = label.left(); x <= label.right(); ++x) {
+        for (int y = label.top(); y <= label.bottom(); ++y) {
+            if (bar.valid(x, y) && bar.pixel(x, y) != bar.pixel(ground, y)) {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+        }
+    }
+    return first < 0 ? 0 : last - first + 1;
 }
 
 // Text painted in an area: dark strokes on a light ground, the ground taking most of it.
@@ -310,6 +382,16 @@ protected:
         HelpWindow::closeOpen();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         GuiTest::TearDown();
+    }
+
+    // Puts the real boxes in place of the scripted ones.
+    RealBoxesFacade& showRealBoxes()
+    {
+        auto real = std::make_unique<RealBoxesFacade>();
+        RealBoxesFacade& boxes = *real;
+        facade = real.get();
+        setWindowFacade(std::move(real));
+        return boxes;
     }
 
     // The main window, shown, framed and active.
@@ -565,10 +647,7 @@ TEST_F(DesktopTest, TheDeleteQuestionOfEachLookupEditorIsPaintedAndAnswersFromTh
     const char* const tables[] = {"kategorie (name)", "standort (ort)", "mediumtyp (typ)"};
     for (const char* table : tables)
         exec(std::string("INSERT INTO ") + table + " VALUES ('Roman'), ('Krimi')");
-    auto asking = std::make_unique<RealBoxesFacade>();
-    RealBoxesFacade& boxes = *asking;
-    facade = asking.get();
-    setWindowFacade(std::move(asking));
+    RealBoxesFacade& boxes = showRealBoxes();
     auto window = openWindow();
     struct Case {
         QAction* command;
@@ -587,7 +666,7 @@ TEST_F(DesktopTest, TheDeleteQuestionOfEachLookupEditorIsPaintedAndAnswersFromTh
             auto& box = dynamic_cast<QMessageBox&>(dialog);
             EXPECT_TRUE(QTest::qWaitFor([&box] { return box.windowHandle()->isExposed(); }));
             QTest::qWait(200);
-            const QImage seen = capturedByXwd(box);
+            const QImage seen = capturedByXwd(box.winId());
             ASSERT_EQ(seen.size(), box.size());
             const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
             ASSERT_NE(label, nullptr);
@@ -615,10 +694,7 @@ TEST_F(DesktopTest, TheDeleteQuestionOfEachLookupEditorIsPaintedAndAnswersFromTh
 TEST_F(DesktopTest, TitleBarsOfferOnlyWhatEachWindowIsFor)
 {
     writeSettings(testSettings());
-    auto real = std::make_unique<RealBoxesFacade>();
-    RealBoxesFacade& boxes = *real;
-    facade = real.get();
-    setWindowFacade(std::move(real));
+    RealBoxesFacade& boxes = showRealBoxes();
     auto window = openWindow();
     EXPECT_EQ(titleBarOf(*window), TitleBar{}) << "the main window";
 
@@ -657,5 +733,35 @@ TEST_F(DesktopTest, TitleBarsOfferOnlyWhatEachWindowIsFor)
         facade->dialogScripts.clear();
         ASSERT_TRUE(seen.has_value()) << "no window came up";
         EXPECT_EQ(*seen, c.expected);
+    }
+}
+
+TEST_F(DesktopTest, TheSearchBoxesShowTheirWholeTitle)
+{
+    writeSettings(testSettings());
+    RealBoxesFacade& boxes = showRealBoxes();
+    auto window = openWindow();
+    const std::pair<QAction*, QString> searches[] = {
+        {window->act_suchen, QStringLiteral("Suche einen Eintrag")},
+        {window->act_worte_such, QStringLiteral("Durchsuche die Stichworte")}};
+    for (const auto& [command, title] : searches) {
+        SCOPED_TRACE(title.toStdString());
+        // The whole title: how a window with room to spare shows it.
+        QDialog roomy(window.get());
+        roomy.setWindowTitle(title);
+        roomy.resize(900, 100);
+        roomy.show();
+        ASSERT_TRUE(QTest::qWaitFor([&roomy] { return framed(roomy) && roomy.isActiveWindow(); }));
+        const int whole = shownTitleWidth(roomy);
+        roomy.hide();
+        int shown = -1;
+        boxes.answer = [&](QDialog& box) {
+            EXPECT_EQ(box.windowTitle(), title);
+            shown = shownTitleWidth(box);
+            pressKeys(QStringLiteral("Escape"));
+        };
+        runCommand(*window, command);
+        EXPECT_GT(whole, 0);
+        EXPECT_EQ(shown, whole);
     }
 }

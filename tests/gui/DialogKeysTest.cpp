@@ -1,4 +1,4 @@
-// Escape in every dialog of the program, as the user meets it.
+// Escape in every dialog of the program, and the search box, as the user meets them.
 #include "GuiTest.h"
 #include "Main_frm.h"
 #include "Medium_frm.h"
@@ -10,7 +10,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFontDatabase>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <functional>
 
@@ -125,4 +131,38 @@ TEST_F(DialogKeysTest, EscapeInAnyControlOfEveryDialogEndsItAsItsCancelOrCloseBu
     EXPECT_EQ(count("medium"), 1);
     EXPECT_EQ(fileBytes(settingsPath()), settingsBefore);
     EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
+}
+
+TEST_F(DialogKeysTest, TheSearchBoxShowsItsWholePromptAndIsWiderThanItsTitle)
+{
+    Tfrm_main window;
+    window.show();
+    const std::unique_ptr<WindowFacade> real = makeQtWindowFacade();
+    QFont titleFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    titleFont.setBold(true);
+    for (const QString& caption : {QStringLiteral("Suche einen Eintrag"), QStringLiteral("Durchsuche die Stichworte")}) {
+        SCOPED_TRACE(caption.toStdString());
+        bool seen = false;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (box == nullptr || seen)
+                return;
+            seen = true;
+            const auto* prompt = box->findChild<QLabel*>();
+            const auto* text = box->findChild<QLineEdit*>();
+            EXPECT_EQ(prompt->text(), QStringLiteral("Suchbegriff"));
+            EXPECT_TRUE(box->rect().contains(prompt->geometry()));
+            EXPECT_GE(prompt->contentsRect().width(), prompt->fontMetrics().horizontalAdvance(prompt->text()));
+            EXPECT_EQ(text->text(), QStringLiteral("%%"));
+            EXPECT_GT(box->width(), QFontMetrics(titleFont).horizontalAdvance(caption));
+            for (QPushButton* button : box->findChildren<QPushButton*>())
+                if (button->text() == QStringLiteral("Abbrechen"))
+                    clickButton(*button);
+        });
+        user.start(0);
+        EXPECT_EQ(real->input(&window, caption, QStringLiteral("Suchbegriff"), QStringLiteral("%%")),
+                  QStringLiteral("%%"));
+        EXPECT_TRUE(seen);
+    }
 }
