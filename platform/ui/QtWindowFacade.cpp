@@ -1,5 +1,7 @@
 #include "WindowFacade.h"
 
+#include "FramePlacement.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -15,6 +17,7 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QUrl>
 
 namespace {
@@ -25,10 +28,44 @@ std::function<void(const QString&)>& helpHandler()
     return handler;
 }
 
+// Qt centres a dialog over its window. Without one on the screen (at start-up, before the main
+// window shows) that would be where the window is going to be, or the top left corner, so the
+// dialog stands in the middle of the screen instead.
+void placeWhereSeen(QDialog& dialog)
+{
+    const QWidget* parent = dialog.parentWidget();
+    if (parent != nullptr && parent->window()->isVisible())
+        return;
+    // A layout gives the dialog its size only as it shows: the size first.
+    if (QLayout* layout = dialog.layout())
+        layout->activate();
+    centreFrameOnScreen(&dialog);
+}
+
+int execDialog(QDialog& dialog)
+{
+    placeWhereSeen(dialog);
+    return dialog.exec();
+}
+
+// A message box takes its size only as it shows, so it is placed then.
+class Box : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        if (!event->spontaneous())
+            placeWhereSeen(*this);
+    }
+};
+
 // A message box whose buttons speak German whatever translations are installed.
 int messageBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, bool question)
 {
-    QMessageBox box(icon, QApplication::applicationDisplayName(), text, QMessageBox::NoButton, parent);
+    Box box(icon, QApplication::applicationDisplayName(), text, QMessageBox::NoButton, parent);
     if (question) {
         // Yes is the default, as in the boxes the program's users know; Escape answers No.
         QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
@@ -114,9 +151,9 @@ public:
         layout.setSizeConstraint(QLayout::SetFixedSize);
         const QMargins margins = layout.contentsMargins();
         dialog.findChild<QLineEdit*>()->setMinimumWidth(titleBarWidth(caption) - margins.left() - margins.right());
-        return dialog.exec() == QDialog::Accepted ? dialog.textValue() : defaultText;
+        return execDialog(dialog) == QDialog::Accepted ? dialog.textValue() : defaultText;
     }
-    int runModal(QDialog& dialog) override { return dialog.exec(); }
+    int runModal(QDialog& dialog) override { return execDialog(dialog); }
     void openLink(const QString& url) override { QDesktopServices::openUrl(QUrl(url)); }
     void help(const QString& topic) override
     {
@@ -126,7 +163,7 @@ public:
     bool choosePrinter(QWidget* parent, QPrinter& printer) override
     {
         QPrintDialog dialog(&printer, parent);
-        return dialog.exec() == QDialog::Accepted;
+        return execDialog(dialog) == QDialog::Accepted;
     }
     std::optional<QString> pdfTitle(QWidget* parent, const QString& presetTitle) override
     {
@@ -142,7 +179,7 @@ public:
         QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
         layout->addRow(buttons);
         layout->setSizeConstraint(QLayout::SetFixedSize);
-        if (dialog.exec() != QDialog::Accepted)
+        if (execDialog(dialog) != QDialog::Accepted)
             return std::nullopt;
         return title->text();
     }

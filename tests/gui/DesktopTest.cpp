@@ -278,12 +278,30 @@ bool textPaintedIn(const QImage& image, const QRect& area)
     return dark > 30 && light > area.width() * area.height() / 2;
 }
 
-// Shows the program's real boxes (question, input, PDF title); `answer` acts in each once it is
-// framed and active on the screen, as the user then sees it.
+// Shows the program's real boxes (error, information, question, input, PDF title), and with
+// `realDialogs` its dialogs too; `answer` acts in each once it is framed and active on the
+// screen, as the user then sees it.
 class RealBoxesFacade : public HelpingFacade {
 public:
     std::function<void(QDialog&)> answer;
+    bool realDialogs = false;
 
+    void error(QWidget* parent, const QString& text) override
+    {
+        ScriptedFacade::error(parent, text);
+        whileShown([&] { real_->error(parent, text); });
+    }
+    void information(QWidget* parent, const QString& text) override
+    {
+        ScriptedFacade::information(parent, text);
+        whileShown([&] { real_->information(parent, text); });
+    }
+    int runModal(QDialog& dialog) override
+    {
+        if (!realDialogs)
+            return ScriptedFacade::runModal(dialog);
+        return whileShown([&] { return real_->runModal(dialog); });
+    }
     bool confirm(QWidget* parent, const QString& text) override
     {
         ScriptedFacade::confirm(parent, text);
@@ -764,4 +782,36 @@ TEST_F(DesktopTest, TheSearchBoxesShowTheirWholeTitle)
         EXPECT_GT(whole, 0);
         EXPECT_EQ(shown, whole);
     }
+}
+
+TEST_F(DesktopTest, BoxesAndTheConnectionDialogBeforeTheMainWindowStandInTheMiddleOfTheScreen)
+{
+    RealBoxesFacade& boxes = showRealBoxes();
+    boxes.realDialogs = true;
+    QStringList seen;
+    boxes.answer = [&seen](QDialog& dialog) {
+        const auto* box = qobject_cast<QMessageBox*>(&dialog);
+        seen << (box != nullptr ? box->text() : dialog.windowTitle());
+        const QPoint middle = dialog.screen()->availableGeometry().center();
+        // Placed once more when its frame shows: then it is in the middle to a pixel or two.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (frameOf(dialog).center() - middle).manhattanLength() <= 4; }, 3000))
+            << seen.back().toStdString() << ": frame " << testing::PrintToString(frameOf(dialog))
+            << ", the screen's middle " << middle.x() << "," << middle.y();
+        pressKeys(QStringLiteral("Escape"));
+    };
+    // The first start: no settings yet. (The main window is created, not shown.)
+    { Tfrm_main window; }
+    // A start with settings the server refuses.
+    QStringList refused = testSettings();
+    refused[1] = QStringLiteral("falsch");
+    writeSettings(refused);
+    { Tfrm_main window; }
+
+    ASSERT_EQ(seen.size(), 4) << boxTexts().join('\n').toStdString();
+    const QStringList expected = {
+        QStringLiteral("Datenbankdaten existieren noch nicht. Legen Sie zuerst eine Datenbank an."),
+        QStringLiteral("Datenbankdatei wird nicht gefunden!"), QStringLiteral("Datenbank Anmeldung"),
+        QStringLiteral("Access denied")};
+    for (int i = 0; i < seen.size(); ++i)
+        EXPECT_TRUE(seen[i].startsWith(expected[i])) << seen[i].toStdString();
 }
