@@ -1,5 +1,6 @@
 #include "WindowFacade.h"
 
+#include "ExclusiveInput.h"
 #include "FramePlacement.h"
 
 #include <QApplication>
@@ -90,12 +91,16 @@ int titleBarWidth(const QString& title)
     return metrics.horizontalAdvance(title) + 2 * 4 * metrics.height();
 }
 
+// Modal from its first moment: until the window shows itself, the run lets the event loop go
+// on (to hear the server, and the Cancel), and no click or key may reach another window and run
+// a command on the busy connection meanwhile.
 class QtProgress : public Progress {
 public:
-    QtProgress(QWidget* parent, const QString& label) : dialog_(label, QStringLiteral("Abbrechen"), 0, 0, parent)
+    QtProgress(QWidget* parent, const QString& label)
+        : dialog_(label, QStringLiteral("Abbrechen"), 0, 0, parent), exclusive_(dialog_)
     {
         dialog_.setObjectName(QStringLiteral("progress"));
-        dialog_.setWindowModality(Qt::WindowModal);
+        dialog_.setWindowModality(Qt::ApplicationModal);
         dialog_.setAutoReset(false);
         dialog_.setAutoClose(false);
         auto* bar = new QProgressBar(&dialog_);
@@ -120,6 +125,7 @@ public:
 
 private:
     QProgressDialog dialog_;
+    ExclusiveInput exclusive_;
 };
 
 class QtWindowFacade : public WindowFacade {
