@@ -24,7 +24,7 @@ QLabel* label(QWidget* parent, const QString& text, QPoint at)
 
 } // namespace
 
-Tfrm_info::Tfrm_info(QWidget* owner) : DialogWithoutCancel(owner)
+Tfrm_info::Tfrm_info(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("frm_info"));
     setWindowTitle(QStringLiteral("Info zu Archivina"));

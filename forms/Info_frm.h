@@ -1,12 +1,13 @@
 #pragma once
 
-#include "ui/DialogWithoutCancel.h"
+#include <QDialog>
 
 class QLabel;
 class QPushButton;
 
-// The about box: a picture, what the program does and the web address of its maker.
-class Tfrm_info : public DialogWithoutCancel {
+// The about box: a picture, what the program does and the web address of its maker. OK and
+// Enter close it, and Escape too, as every dialog.
+class Tfrm_info : public QDialog {
     Q_OBJECT
 public:
     explicit Tfrm_info(QWidget* owner);

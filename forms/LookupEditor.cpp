@@ -9,11 +9,12 @@
 #include "ui/Hint.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 LookupEditor::LookupEditor(QWidget* owner, DataSource& source, const Form& form)
-    : DialogWithoutCancel(owner), source_(source), nameColumn_(QString::fromLatin1(form.nameColumn))
+    : QDialog(owner), source_(source), nameColumn_(QString::fromLatin1(form.nameColumn))
 {
     setObjectName(QString::fromLatin1(form.name));
     setWindowTitle(QString::fromUtf8(form.caption));
@@ -81,5 +82,16 @@ void LookupEditor::closeEvent(QCloseEvent* event)
         return;
     }
     runGuarded([this] { FormClose(); });
-    DialogWithoutCancel::closeEvent(event);
+    QDialog::closeEvent(event);
+}
+
+// QDialog would reject the dialog, which hides it without the close that keeps the typed row.
+void LookupEditor::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

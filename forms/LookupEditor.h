@@ -1,7 +1,6 @@
 #pragma once
 
-#include "ui/DialogWithoutCancel.h"
-
+#include <QDialog>
 #include <QPoint>
 #include <QSize>
 
@@ -13,8 +12,9 @@ class QPushButton;
 // What the three lookup-table editors share: a navigator and a grid on one lookup table of the
 // data module, a close and a help button. Creating the dialog opens the table and shows its name
 // column alone; closing it posts the row being edited and closes the table. Whoever shows it
-// switches the data source on and off.
-class LookupEditor : public DialogWithoutCancel {
+// switches the data source on and off. Escape is the grid's while it has an edit to cancel; after
+// that it closes the dialog as the close button does.
+class LookupEditor : public QDialog {
     Q_OBJECT
 public:
     void FormCreate();
@@ -42,6 +42,7 @@ protected:
     LookupEditor(QWidget* owner, DataSource& source, const Form& form);
 
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QPushButton* button(const QString& caption, const QString& hint, const char* name, QPoint at);

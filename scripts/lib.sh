@@ -73,18 +73,27 @@ apt_get() {
     as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 "$@"
 }
 
+# package_list <file in scripts/>: the packages it names, one a line.
+package_list() { sed 's/#.*//; s/^[[:space:]]*//; s/[[:space:]]*$//; /^$/d' "$ROOT/scripts/$1"; }
+
+# install_packages <file in scripts/...>: the packages those lists name.
 install_packages() {
-    local packages
-    mapfile -t packages < <(sed 's/#.*//; /^[[:space:]]*$/d' "$ROOT/scripts/packages.txt")
+    local packages=() list names
+    for list; do
+        names=$(package_list "$list")
+        mapfile -t -O "${#packages[@]}" packages <<<"$names"
+    done
     step "Updating package lists" apt_get update
     step --progress apt_progress "Installing ${#packages[@]} packages" \
         apt_get install -y --no-install-recommends "${packages[@]}"
 }
 
-# build [target...]: configures $BUILD and builds the targets (all without any).
+# cmake options for the program alone: neither tests nor benchmarks, which need the tests' packages.
+# shellcheck disable=SC2034 # for the scripts that source this
+readonly PROGRAM_ONLY=(-DBUILD_TESTING=OFF -DARCHIVINA_BENCH=OFF)
+
+# build [cmake option...]: configures $BUILD with the options and builds all it holds.
 build() {
-    local targets=()
-    (($# == 0)) || targets=(--target "$@")
-    step "Configuring" "${AS_PERSON[@]}" cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    step --progress ninja_progress "Building" "${AS_PERSON[@]}" cmake --build "$BUILD" -j "$(nproc)" "${targets[@]}"
+    step "Configuring" "${AS_PERSON[@]}" cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    step --progress ninja_progress "Building" "${AS_PERSON[@]}" cmake --build "$BUILD" -j "$(nproc)"
 }

@@ -211,6 +211,28 @@ void DbGrid::commitEditor()
     }
 }
 
+bool DbGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    const bool opening = state() != QAbstractItemView::EditingState;
+    const Table::State row = source_.dataSet().state();
+    const bool editing = QTableView::edit(index, trigger, event);
+    if (opening && editing)
+        editorOnUnchangedRow_ = row == Table::State::Browse;
+    return editing;
+}
+
+// The delegate closes its editor on Escape with this hint, the text dropped. What is left of the
+// row is then as before the editor, unless it had been changed before.
+void DbGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTableView::closeEditor(editor, hint);
+    if (hint != QAbstractItemDelegate::RevertModelCache)
+        return;
+    Table& table = source_.dataSet();
+    if ((editorOnUnchangedRow_ && table.state() == Table::State::Edit) || isBlankNewRow(table))
+        runGuarded([&] { table.cancel(); });
+}
+
 void DbGrid::showCurrentRow()
 {
     const int row = source_.dataSet().currentRow();

@@ -13,7 +13,10 @@ class DbGridModel;
 // current row follows the table's. The keys of such grids work also while a cell is being
 // edited: Up and Down (and the page keys) hand over the typed text and move, Down on the last
 // row adds a row after it, Insert adds one before the current row, Ctrl+Delete deletes the
-// current row after a question, Escape closes the cell and then cancels the row's change.
+// current row after a question. Escape closes the cell without its text, and the row's edit
+// with it when the cell held the row's only change (a new row stays only once something was
+// entered); a further Escape cancels a change the row still holds, and once there is nothing to
+// cancel, Escape goes on to the window.
 // While the data source is disabled or the table closed the grid shows no data. A table
 // operation that fails (the server refusing a row, say) goes to the global handler and the row
 // stays as it was.
@@ -34,7 +37,12 @@ public:
     // row in which nothing was entered is dropped instead.
     void post();
 
+    // Opens the cell editor, as Qt's view does.
+    using QTableView::edit;
+
 protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
     // The open cell editor hands the grid's own keys on to the grid.
@@ -49,6 +57,8 @@ private:
     DataSource& source_;
     DbGridModel* model_;
     bool inserting_ = false;
+    // The row held no change of its own when the open cell editor was opened.
+    bool editorOnUnchangedRow_ = false;
     QString shownColumn_;
     int tableObserver_;
     int sourceObserver_;

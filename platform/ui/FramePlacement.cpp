@@ -1,5 +1,6 @@
 #include "FramePlacement.h"
 
+#include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -7,6 +8,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -65,14 +67,33 @@ void fitInto(QWidget& window, const QRect& frame)
     window.setGeometry(frame.marginsRemoved(frameMargins(window)));
 }
 
-// Waits for the window manager's frame and then fits the window into the frame it was given.
+// Waits for the window manager's frame and then fits the window into the frame that `target`
+// gives for the window's frame margins.
 class FrameFit : public QObject {
 public:
-    FrameFit(QWidget* window, const QRect& frame) : QObject(window), window_(window), frame_(frame)
+    using Target = std::function<QRect(QMargins)>;
+
+    FrameFit(QWidget* window, Target target) : QObject(window), window_(window), target_(std::move(target))
     {
         window->installEventFilter(this);
     }
-    void setFrame(const QRect& frame) { frame_ = frame; }
+    void setTarget(Target target) { target_ = std::move(target); }
+
+    // Fits the window at once when it is framed already, else once its frame shows.
+    static void fit(QWidget* window, Target target)
+    {
+        if (framed(*window)) {
+            fitInto(*window, target(frameMargins(*window)));
+            return;
+        }
+        for (QObject* child : window->children()) {
+            if (auto* waiting = dynamic_cast<FrameFit*>(child)) {
+                waiting->setTarget(std::move(target));
+                return;
+            }
+        }
+        new FrameFit(window, std::move(target));
+    }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
@@ -88,7 +109,7 @@ protected:
                 window_->removeEventFilter(this);
                 // Not from inside the event: after it, as a move by the user would come.
                 QMetaObject::invokeMethod(this, [this] {
-                    fitInto(*window_, frame_);
+                    fitInto(*window_, target_(frameMargins(*window_)));
                     deleteLater();
                 }, Qt::QueuedConnection);
             }
@@ -101,8 +122,15 @@ protected:
 
 private:
     QWidget* window_;
-    QRect frame_;
+    Target target_;
 };
+
+// The screen the user is looking at: the one with the mouse pointer, else the primary one.
+QScreen* screenInUse()
+{
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    return screen != nullptr ? screen : QGuiApplication::primaryScreen();
+}
 
 } // namespace
 
@@ -115,17 +143,27 @@ QRect frameOf(const QWidget& window)
 void placeFrame(QWidget* window, const QRect& frame)
 {
     const QRect target = onSomeScreen(frame);
-    if (framed(*window)) {
-        fitInto(*window, target);
+    if (!framed(*window)) {
+        window->move(target.topLeft());
+        window->resize(target.size().shrunkBy(guessedFrameMargins()));
+    }
+    FrameFit::fit(window, [target](QMargins) { return target; });
+}
+
+void centreFrameOnScreen(QWidget* window)
+{
+    const QScreen* screen = screenInUse();
+    if (screen == nullptr)
         return;
-    }
-    window->move(target.topLeft());
-    window->resize(target.size().shrunkBy(guessedFrameMargins()));
-    for (QObject* child : window->children()) {
-        if (auto* waiting = dynamic_cast<FrameFit*>(child)) {
-            waiting->setFrame(target);
-            return;
-        }
-    }
-    new FrameFit(window, target);
+    const QRect area = screen->availableGeometry();
+    // The window keeps its size; a window larger than the screen keeps its top left corner on it.
+    auto centred = [window, area](QMargins margins) {
+        QRect frame(QPoint(0, 0), window->size().grownBy(margins));
+        frame.moveCenter(area.center());
+        frame.moveTopLeft({std::max(frame.left(), area.left()), std::max(frame.top(), area.top())});
+        return frame;
+    };
+    if (!framed(*window))
+        window->move(centred(guessedFrameMargins()).topLeft());
+    FrameFit::fit(window, centred);
 }

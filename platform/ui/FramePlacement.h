@@ -15,6 +15,12 @@ class QWidget;
 // soon as its own frame shows.
 void placeFrame(QWidget* window, const QRect& frame);
 
+// Puts a window's outer frame in the middle of the screen the user works on (the one with the
+// mouse pointer, else the primary one), the window keeping its size. Call it once the size is
+// final, before the window is shown; as with placeFrame, the window is centred again once its
+// own frame shows.
+void centreFrameOnScreen(QWidget* window);
+
 // The window's frame as the window system knows it now (QWidget::frameGeometry() may lag behind
 // the window manager's frame).
 QRect frameOf(const QWidget& window);

@@ -1,10 +1,15 @@
 #include "WindowFacade.h"
 
+#include "ExclusiveInput.h"
+#include "FramePlacement.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -13,6 +18,7 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QUrl>
 
 namespace {
@@ -23,10 +29,44 @@ std::function<void(const QString&)>& helpHandler()
     return handler;
 }
 
+// Qt centres a dialog over its window. Without one on the screen (at start-up, before the main
+// window shows) that would be where the window is going to be, or the top left corner, so the
+// dialog stands in the middle of the screen instead.
+void placeWhereSeen(QDialog& dialog)
+{
+    const QWidget* parent = dialog.parentWidget();
+    if (parent != nullptr && parent->window()->isVisible())
+        return;
+    // A layout gives the dialog its size only as it shows: the size first.
+    if (QLayout* layout = dialog.layout())
+        layout->activate();
+    centreFrameOnScreen(&dialog);
+}
+
+int execDialog(QDialog& dialog)
+{
+    placeWhereSeen(dialog);
+    return dialog.exec();
+}
+
+// A message box takes its size only as it shows, so it is placed then.
+class Box : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        if (!event->spontaneous())
+            placeWhereSeen(*this);
+    }
+};
+
 // A message box whose buttons speak German whatever translations are installed.
 int messageBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, bool question)
 {
-    QMessageBox box(icon, QApplication::applicationDisplayName(), text, QMessageBox::NoButton, parent);
+    Box box(icon, QApplication::applicationDisplayName(), text, QMessageBox::NoButton, parent);
     if (question) {
         // Yes is the default, as in the boxes the program's users know; Escape answers No.
         QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
@@ -40,12 +80,27 @@ int messageBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, boo
     return box.buttonRole(box.clickedButton());
 }
 
+// Wide enough for the window manager to show the whole title: the text in the title font, bold
+// as most title bars draw it, and room for an icon and three buttons on either side, since many
+// title bars centre the text.
+int titleBarWidth(const QString& title)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(title) + 2 * 4 * metrics.height();
+}
+
+// Modal from its first moment: until the window shows itself, the run lets the event loop go
+// on (to hear the server, and the Cancel), and no click or key may reach another window and run
+// a command on the busy connection meanwhile.
 class QtProgress : public Progress {
 public:
-    QtProgress(QWidget* parent, const QString& label) : dialog_(label, QStringLiteral("Abbrechen"), 0, 0, parent)
+    QtProgress(QWidget* parent, const QString& label)
+        : dialog_(label, QStringLiteral("Abbrechen"), 0, 0, parent), exclusive_(dialog_)
     {
         dialog_.setObjectName(QStringLiteral("progress"));
-        dialog_.setWindowModality(Qt::WindowModal);
+        dialog_.setWindowModality(Qt::ApplicationModal);
         dialog_.setAutoReset(false);
         dialog_.setAutoClose(false);
         auto* bar = new QProgressBar(&dialog_);
@@ -70,6 +125,7 @@ public:
 
 private:
     QProgressDialog dialog_;
+    ExclusiveInput exclusive_;
 };
 
 class QtWindowFacade : public WindowFacade {
@@ -96,11 +152,14 @@ public:
         dialog.setOkButtonText(QStringLiteral("OK"));
         dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
         // A dialog border, as the boxes have: nothing to resize or maximise. (Setting the button
-        // texts has built the layout.)
-        dialog.layout()->setSizeConstraint(QLayout::SetFixedSize);
-        return dialog.exec() == QDialog::Accepted ? dialog.textValue() : defaultText;
+        // texts has built the layout.) The text field sets the width, wide enough for the title.
+        QLayout& layout = *dialog.layout();
+        layout.setSizeConstraint(QLayout::SetFixedSize);
+        const QMargins margins = layout.contentsMargins();
+        dialog.findChild<QLineEdit*>()->setMinimumWidth(titleBarWidth(caption) - margins.left() - margins.right());
+        return execDialog(dialog) == QDialog::Accepted ? dialog.textValue() : defaultText;
     }
-    int runModal(QDialog& dialog) override { return dialog.exec(); }
+    int runModal(QDialog& dialog) override { return execDialog(dialog); }
     void openLink(const QString& url) override { QDesktopServices::openUrl(QUrl(url)); }
     void help(const QString& topic) override
     {
@@ -110,7 +169,7 @@ public:
     bool choosePrinter(QWidget* parent, QPrinter& printer) override
     {
         QPrintDialog dialog(&printer, parent);
-        return dialog.exec() == QDialog::Accepted;
+        return execDialog(dialog) == QDialog::Accepted;
     }
     std::optional<QString> pdfTitle(QWidget* parent, const QString& presetTitle) override
     {
@@ -126,7 +185,7 @@ public:
         QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
         layout->addRow(buttons);
         layout->setSizeConstraint(QLayout::SetFixedSize);
-        if (dialog.exec() != QDialog::Accepted)
+        if (execDialog(dialog) != QDialog::Accepted)
             return std::nullopt;
         return title->text();
     }

@@ -57,7 +57,8 @@ public:
     virtual std::unique_ptr<Progress> progress(QWidget* parent, const QString& label) = 0;
 };
 
-// The progress window the real façade shows: window-modal, with a Cancel button.
+// The progress window the real façade shows, with a Cancel button: modal to the whole program
+// from the moment it is asked for, before it shows itself.
 std::unique_ptr<Progress> progressWindow(QWidget* parent, const QString& label);
 
 // The façade in force: the real one unless a test installed another.

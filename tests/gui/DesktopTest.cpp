@@ -121,20 +121,13 @@ void pressKeys(const QString& keys)
 // Runs a command as the user does: a click on its tab, then on its button.
 void runCommand(Tfrm_main& window, QAction* command)
 {
-    Ribbon& ribbon = *window.rib_main;
-    auto* tabs = ribbon.findChild<QTabBar*>();
-    for (int tab = 0; tab < ribbon.tabCount(); ++tab) {
-        for (QWidget* group : ribbon.groups(tab)) {
-            for (QToolButton* item : ribbon.items(group)) {
-                if (item->defaultAction() != command)
-                    continue;
-                clickAt(tabs, tabs->tabRect(tab).center());
-                clickOn(item);
-                return;
-            }
-        }
-    }
-    ADD_FAILURE() << "no ribbon button for " << command->objectName().toStdString();
+    int tab = 0;
+    QToolButton* button = ribbonButton(*window.rib_main, command, &tab);
+    if (button == nullptr)
+        return;
+    auto* tabs = window.rib_main->findChild<QTabBar*>();
+    clickAt(tabs, tabs->tabRect(tab).center());
+    clickOn(button);
 }
 
 // The help window, once it is open, framed, active and whole on its screen (the window manager
@@ -160,12 +153,12 @@ public:
     }
 };
 
-// The window as xwd, the X screen capture tool, sees it: the picture in its dump format (a
-// big-endian header, the colours, then the pixels in the byte order the header names).
-QImage capturedByXwd(const QWidget& window)
+// A window of the X server as xwd, the X screen capture tool, sees it: the picture in its dump
+// format (a big-endian header, the colours, then the pixels in the byte order the header names).
+QImage capturedByXwd(WId window)
 {
     QProcess tool;
-    tool.start(QStringLiteral("xwd"), {QStringLiteral("-silent"), QStringLiteral("-id"), QString::number(window.winId())});
+    tool.start(QStringLiteral("xwd"), {QStringLiteral("-silent"), QStringLiteral("-id"), QString::number(window)});
     if (!tool.waitForFinished(10000))
         return {};
     const QByteArray dump = tool.readAllStandardOutput();
@@ -198,6 +191,78 @@ QImage capturedByXwd(const QWidget& window)
     return image;
 }
 
+// The windows inside a window of the X server, with their places in it; `parent` receives the
+// window that holds it.
+struct XWindow {
+    WId id = 0;
+    QRect geometry;
+};
+
+QList<XWindow> childWindows(WId window, WId* parent = nullptr)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xwininfo"),
+               {QStringLiteral("-children"), QStringLiteral("-id"), QString::number(window)});
+    EXPECT_TRUE(tool.waitForFinished(10000));
+    const QString listing = QString::fromUtf8(tool.readAllStandardOutput());
+    static const QRegularExpression parentLine(QStringLiteral("Parent window id: (0x[0-9a-f]+)"));
+    static const QRegularExpression childLine(
+        QStringLiteral("^\\s+(0x[0-9a-f]+) .*\\s(\\d+)x(\\d+)\\+(-?\\d+)\\+(-?\\d+)\\s+\\+-?\\d+\\+-?\\d+$"),
+        QRegularExpression::MultilineOption);
+    if (parent != nullptr)
+        *parent = parentLine.match(listing).captured(1).toULongLong(nullptr, 16);
+    QList<XWindow> children;
+    for (const QRegularExpressionMatch& child : childLine.globalMatch(listing)) {
+        children.push_back({child.captured(1).toULongLong(nullptr, 16),
+                            QRect(child.captured(4).toInt(), child.captured(5).toInt(), child.captured(2).toInt(),
+                                  child.captured(3).toInt())});
+    }
+    return children;
+}
+
+// How wide the window manager's title text shows. Openbox draws the title bar as a window of its
+// own in the frame, above the window, and the title in the middle of a window of the title bar
+// that takes the room between the icon and the buttons, cut short ("…") when it is too narrow.
+// The text is what stands out from the title bar's ground there.
+int shownTitleWidth(const QWidget& window)
+{
+    WId frame = 0;
+    childWindows(window.winId(), &frame);
+    const QList<XWindow> parts = childWindows(frame);
+    int windowTop = -1;
+    for (const XWindow& part : parts)
+        if (part.id == window.winId())
+            windowTop = part.geometry.top();
+    const XWindow* titleBar = nullptr;
+    for (const XWindow& part : parts) {
+        if (part.geometry.bottom() < windowTop && part.geometry.height() > 4
+            && (titleBar == nullptr || part.geometry.width() > titleBar->geometry.width()))
+            titleBar = &part;
+    }
+    if (titleBar == nullptr)
+        return 0;
+    // The widest of the title bar's windows that is more than a line: the title's.
+    QRect label;
+    for (const XWindow& item : childWindows(titleBar->id))
+        if (item.geometry.height() >= 8 && item.geometry.width() > label.width())
+            label = item.geometry;
+    const QImage bar = capturedByXwd(titleBar->id);
+    // The ground just left of the title's window, where nothing is drawn.
+    const int ground = label.left() - 2;
+    int first = -1;
+    int last = -1;
+    for (int x = label.left(); x <= label.right(); ++x) {
+        for (int y = label.top(); y <= label.bottom(); ++y) {
+            if (bar.valid(x, y) && bar.pixel(x, y) != bar.pixel(ground, y)) {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+        }
+    }
+    return first < 0 ? 0 : last - first + 1;
+}
+
 // Text painted in an area: dark strokes on a light ground, the ground taking most of it.
 bool textPaintedIn(const QImage& image, const QRect& area)
 {
@@ -213,12 +278,30 @@ bool textPaintedIn(const QImage& image, const QRect& area)
     return dark > 30 && light > area.width() * area.height() / 2;
 }
 
-// Shows the program's real boxes (question, input, PDF title); `answer` acts in each once it is
-// framed and active on the screen, as the user then sees it.
+// Shows the program's real boxes (error, information, question, input, PDF title), and with
+// `realDialogs` its dialogs too; `answer` acts in each once it is framed and active on the
+// screen, as the user then sees it.
 class RealBoxesFacade : public HelpingFacade {
 public:
     std::function<void(QDialog&)> answer;
+    bool realDialogs = false;
 
+    void error(QWidget* parent, const QString& text) override
+    {
+        ScriptedFacade::error(parent, text);
+        whileShown([&] { real_->error(parent, text); });
+    }
+    void information(QWidget* parent, const QString& text) override
+    {
+        ScriptedFacade::information(parent, text);
+        whileShown([&] { real_->information(parent, text); });
+    }
+    int runModal(QDialog& dialog) override
+    {
+        if (!realDialogs)
+            return ScriptedFacade::runModal(dialog);
+        return whileShown([&] { return real_->runModal(dialog); });
+    }
     bool confirm(QWidget* parent, const QString& text) override
     {
         ScriptedFacade::confirm(parent, text);
@@ -319,11 +402,14 @@ protected:
         GuiTest::TearDown();
     }
 
-    QStringList settingsLines() const
+    // Puts the real boxes in place of the scripted ones.
+    RealBoxesFacade& showRealBoxes()
     {
-        const TestServer& s = TestServer::get();
-        return {QString::fromStdString(s.user), QString::fromStdString(s.password), QString::fromStdString(s.host),
-                QString::fromStdString(schema)};
+        auto real = std::make_unique<RealBoxesFacade>();
+        RealBoxesFacade& boxes = *real;
+        facade = real.get();
+        setWindowFacade(std::move(real));
+        return boxes;
     }
 
     // The main window, shown, framed and active.
@@ -351,7 +437,7 @@ protected:
 
 TEST_F(DesktopTest, TheWindowComesBackAsItWasClosedThroughEveryRestart)
 {
-    writeSettings(settingsLines());
+    writeSettings(testSettings());
     std::array<int, 10> first{};
     {
         // The first start without window settings: the window manager places the window.
@@ -384,7 +470,7 @@ TEST_F(DesktopTest, TheWindowComesBackAsItWasClosedThroughEveryRestart)
 
 TEST_F(DesktopTest, HelpFromAModalDialogOpensInFrontOnTheScreenAndTakesInput)
 {
-    writeSettings(settingsLines());
+    writeSettings(testSettings());
     addLookups();
     auto window = openWindow();
     struct Case {
@@ -485,7 +571,7 @@ TEST_F(DesktopTest, HelpFromAModalDialogOpensInFrontOnTheScreenAndTakesInput)
 
 TEST_F(DesktopTest, WindowTitlesAreExactlyTheCaptions)
 {
-    writeSettings(settingsLines());
+    writeSettings(testSettings());
     auto window = openWindow();
     QStringList titles{shownTitle(window.get())};
     auto titleOfShown = [&titles](QDialog& dialog) {
@@ -506,7 +592,7 @@ TEST_F(DesktopTest, WindowTitlesAreExactlyTheCaptions)
 
 TEST_F(DesktopTest, AltThenFOpensTheApplicationMenuAndAccessKeysRunTheirCommands)
 {
-    writeSettings(settingsLines());
+    writeSettings(testSettings());
     auto window = openWindow();
     QStringList seen;
     QTimer watch;
@@ -556,7 +642,7 @@ TEST_F(DesktopTest, QtsOwnTextsAreGermanAndThePasswordShowsStars)
     EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Abbrechen"));
     EXPECT_EQ(buttons.button(QDialogButtonBox::Save)->text(), QStringLiteral("Speichern"));
 
-    writeSettings(settingsLines());
+    writeSettings(testSettings());
     auto window = openWindow();
     facade->dialogScripts.push_back([](QDialog& dialog) {
         auto& db = dynamic_cast<Tfrm_db&>(dialog);
@@ -575,14 +661,11 @@ TEST_F(DesktopTest, QtsOwnTextsAreGermanAndThePasswordShowsStars)
 
 TEST_F(DesktopTest, TheDeleteQuestionOfEachLookupEditorIsPaintedAndAnswersFromTheKeyboard)
 {
-    writeSettings(settingsLines());
+    writeSettings(testSettings());
     const char* const tables[] = {"kategorie (name)", "standort (ort)", "mediumtyp (typ)"};
     for (const char* table : tables)
         exec(std::string("INSERT INTO ") + table + " VALUES ('Roman'), ('Krimi')");
-    auto asking = std::make_unique<RealBoxesFacade>();
-    RealBoxesFacade& boxes = *asking;
-    facade = asking.get();
-    setWindowFacade(std::move(asking));
+    RealBoxesFacade& boxes = showRealBoxes();
     auto window = openWindow();
     struct Case {
         QAction* command;
@@ -601,7 +684,7 @@ TEST_F(DesktopTest, TheDeleteQuestionOfEachLookupEditorIsPaintedAndAnswersFromTh
             auto& box = dynamic_cast<QMessageBox&>(dialog);
             EXPECT_TRUE(QTest::qWaitFor([&box] { return box.windowHandle()->isExposed(); }));
             QTest::qWait(200);
-            const QImage seen = capturedByXwd(box);
+            const QImage seen = capturedByXwd(box.winId());
             ASSERT_EQ(seen.size(), box.size());
             const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
             ASSERT_NE(label, nullptr);
@@ -628,11 +711,8 @@ TEST_F(DesktopTest, TheDeleteQuestionOfEachLookupEditorIsPaintedAndAnswersFromTh
 
 TEST_F(DesktopTest, TitleBarsOfferOnlyWhatEachWindowIsFor)
 {
-    writeSettings(settingsLines());
-    auto real = std::make_unique<RealBoxesFacade>();
-    RealBoxesFacade& boxes = *real;
-    facade = real.get();
-    setWindowFacade(std::move(real));
+    writeSettings(testSettings());
+    RealBoxesFacade& boxes = showRealBoxes();
     auto window = openWindow();
     EXPECT_EQ(titleBarOf(*window), TitleBar{}) << "the main window";
 
@@ -672,4 +752,66 @@ TEST_F(DesktopTest, TitleBarsOfferOnlyWhatEachWindowIsFor)
         ASSERT_TRUE(seen.has_value()) << "no window came up";
         EXPECT_EQ(*seen, c.expected);
     }
+}
+
+TEST_F(DesktopTest, TheSearchBoxesShowTheirWholeTitle)
+{
+    writeSettings(testSettings());
+    RealBoxesFacade& boxes = showRealBoxes();
+    auto window = openWindow();
+    const std::pair<QAction*, QString> searches[] = {
+        {window->act_suchen, QStringLiteral("Suche einen Eintrag")},
+        {window->act_worte_such, QStringLiteral("Durchsuche die Stichworte")}};
+    for (const auto& [command, title] : searches) {
+        SCOPED_TRACE(title.toStdString());
+        // The whole title: how a window with room to spare shows it.
+        QDialog roomy(window.get());
+        roomy.setWindowTitle(title);
+        roomy.resize(900, 100);
+        roomy.show();
+        ASSERT_TRUE(QTest::qWaitFor([&roomy] { return framed(roomy) && roomy.isActiveWindow(); }));
+        const int whole = shownTitleWidth(roomy);
+        roomy.hide();
+        int shown = -1;
+        boxes.answer = [&](QDialog& box) {
+            EXPECT_EQ(box.windowTitle(), title);
+            shown = shownTitleWidth(box);
+            pressKeys(QStringLiteral("Escape"));
+        };
+        runCommand(*window, command);
+        EXPECT_GT(whole, 0);
+        EXPECT_EQ(shown, whole);
+    }
+}
+
+TEST_F(DesktopTest, BoxesAndTheConnectionDialogBeforeTheMainWindowStandInTheMiddleOfTheScreen)
+{
+    RealBoxesFacade& boxes = showRealBoxes();
+    boxes.realDialogs = true;
+    QStringList seen;
+    boxes.answer = [&seen](QDialog& dialog) {
+        const auto* box = qobject_cast<QMessageBox*>(&dialog);
+        seen << (box != nullptr ? box->text() : dialog.windowTitle());
+        const QPoint middle = dialog.screen()->availableGeometry().center();
+        // Placed once more when its frame shows: then it is in the middle to a pixel or two.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (frameOf(dialog).center() - middle).manhattanLength() <= 4; }, 3000))
+            << seen.back().toStdString() << ": frame " << testing::PrintToString(frameOf(dialog))
+            << ", the screen's middle " << middle.x() << "," << middle.y();
+        pressKeys(QStringLiteral("Escape"));
+    };
+    // The first start: no settings yet. (The main window is created, not shown.)
+    { Tfrm_main window; }
+    // A start with settings the server refuses.
+    QStringList refused = testSettings();
+    refused[1] = QStringLiteral("falsch");
+    writeSettings(refused);
+    { Tfrm_main window; }
+
+    ASSERT_EQ(seen.size(), 4) << boxTexts().join('\n').toStdString();
+    const QStringList expected = {
+        QStringLiteral("Datenbankdaten existieren noch nicht. Legen Sie zuerst eine Datenbank an."),
+        QStringLiteral("Datenbankdatei wird nicht gefunden!"), QStringLiteral("Datenbank Anmeldung"),
+        QStringLiteral("Access denied")};
+    for (int i = 0; i < seen.size(); ++i)
+        EXPECT_TRUE(seen[i].startsWith(expected[i])) << seen[i].toStdString();
 }

@@ -87,9 +87,7 @@ protected:
     void SetUp() override
     {
         GuiTest::SetUp();
-        const TestServer& s = TestServer::get();
-        writeSettings({QString::fromStdString(s.user), QString::fromStdString(s.password),
-                       QString::fromStdString(s.host), QString::fromStdString(schema)});
+        writeSettings(testSettings());
     }
 
     // Chooses the editor's command; `user` plays the user while the dialog is up, who then
@@ -377,22 +375,71 @@ TEST_F(LookupEditorTest, RefreshShowsRowsOfOtherWritersAndKeepsTheCurrentRow)
     });
 }
 
-TEST_F(LookupEditorTest, EscapeInTheGridCancelsTheChangeAndLeavesTheDialogOpen)
+TEST_F(LookupEditorTest, EscapeCancelsWhatTheGridHoldsFirstAndThenClosesTheDialogAsItsCloseButtonDoes)
 {
     const EditorCase& editor = editors[1];
-    addNames(editor, "('Keller')");
     Tfrm_main window;
-    runEditor(window, editor, [&](LookupEditor& dialog) {
-        typeIntoCell(*dialog.grid(), 0, QStringLiteral("Dachboden"));
-        EXPECT_EQ(table(editor).state(), Table::State::Edit);
-        pressKey(Qt::Key_Escape);  // closes the cell editor
-        pressKey(Qt::Key_Escape);  // cancels the row's change
-        EXPECT_EQ(table(editor).state(), Table::State::Browse);
-        EXPECT_EQ(shownNames(*dialog.grid()), QStringList{"Keller"});
-        pressKey(Qt::Key_Escape);
-        EXPECT_TRUE(dialog.isVisible());
-    });
-    EXPECT_EQ(nameOf(editor, 1), "Keller");
+    auto typeDachboden = [](LookupEditor& dialog) { typeIntoCell(*dialog.grid(), 0, QStringLiteral("Dachboden")); };
+    const struct {
+        const char* what;
+        std::function<void(LookupEditor&)> before;
+        // What the grid shows after each Escape that it takes; the next Escape closes the dialog.
+        std::vector<QStringList> shownAfterEscapes;
+        QStringList stored;
+    } cases[] = {
+        {"nothing edited", [](LookupEditor&) {}, {}, {"Keller"}},
+        {"a name being typed", typeDachboden, {{"Keller"}}, {"Keller"}},
+        {"a typed name handed to the row with Return",
+         [&](LookupEditor& dialog) {
+             typeDachboden(dialog);
+             pressKey(Qt::Key_Return);
+         },
+         {{"Keller"}},
+         {"Keller"}},
+        {"a name handed to the row, then typed over again",
+         [&](LookupEditor& dialog) {
+             typeDachboden(dialog);
+             pressKey(Qt::Key_Return);
+             typeIntoCell(*dialog.grid(), 0, QStringLiteral("Garage"));
+         },
+         {{"Dachboden"}, {"Keller"}},
+         {"Keller"}},
+        {"a new row just added",
+         [](LookupEditor& dialog) { clickButton(*dialog.navigator()->button(DbNavigator::Insert)); },
+         {{"Keller"}},
+         {"Keller"}},
+        {"a name typed into a new row",
+         [](LookupEditor& dialog) {
+             clickButton(*dialog.navigator()->button(DbNavigator::Insert));
+             typeText(QStringLiteral("Garage"));
+         },
+         {{"Keller"}},
+         {"Keller"}},
+        {"a typed name, then the help button", [&](LookupEditor& dialog) {
+             typeDachboden(dialog);
+             clickButton(*dialog.helpButton());
+         },
+         {},
+         {"Dachboden"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM standort");
+        addNames(editor, "('Keller')");
+        runEditor(window, editor, [&](LookupEditor& dialog) {
+            c.before(dialog);
+            for (const QStringList& shown : c.shownAfterEscapes) {
+                pressKey(Qt::Key_Escape);
+                EXPECT_TRUE(dialog.isVisible());
+                EXPECT_EQ(shownNames(*dialog.grid()), shown);
+            }
+            pressKey(Qt::Key_Escape);
+            EXPECT_FALSE(dialog.isVisible());
+            EXPECT_FALSE(table(editor).active()) << "closed as by the close button";
+        });
+        EXPECT_EQ(storedNames(editor), c.stored);
+    }
+    EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
 }
 
 TEST_F(LookupEditorTest, AnUnreachableServerShowsTwoBoxesAndNoDialog)
@@ -456,10 +503,9 @@ TEST_F(LookupEditorTest, TheAboutBoxNeedsNoDatabaseAndStaysOpenWhenTheLinkIsClic
         QTest::mouseClick(info.lll_info, Qt::LeftButton, {}, QPoint(4, info.lll_info->height() / 2));
         EXPECT_EQ(facade->openedLinks, QStringList{"https://www.kornadyne.de"});
         EXPECT_TRUE(info.isVisible());
-        QTest::keyClick(&info, Qt::Key_Escape);
-        EXPECT_TRUE(info.isVisible()) << "Escape closes only a dialog with a cancel button";
         QTest::keyClick(&info, Qt::Key_Return);
         EXPECT_FALSE(info.isVisible());
+        EXPECT_EQ(info.result(), int(QDialog::Accepted));
         return info.result();
     });
     window.act_infoneu->trigger();

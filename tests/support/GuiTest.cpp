@@ -30,6 +30,13 @@ void GuiTest::writeSettings(const QStringList& lines)
     saveLines(settingsPath(), lines, TextLines::Encoding::Ansi);
 }
 
+QStringList GuiTest::testSettings() const
+{
+    const TestServer& s = TestServer::get();
+    return {QString::fromStdString(s.user), QString::fromStdString(s.password), QString::fromStdString(s.host),
+            QString::fromStdString(schema)};
+}
+
 QStringList GuiTest::boxTexts() const
 {
     QStringList texts;

@@ -16,6 +16,8 @@ protected:
     QString settingsPath() const;
     // Writes the connection settings file as the connection dialog would.
     void writeSettings(const QStringList& lines);
+    // The settings that reach the test's server and schema.
+    QStringList testSettings() const;
     QStringList boxTexts() const;
 
     ScriptedFacade* facade = nullptr;

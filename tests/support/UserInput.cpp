@@ -1,5 +1,8 @@
 #include "UserInput.h"
 
+#include "ui/Ribbon.h"
+
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
@@ -7,7 +10,10 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QWheelEvent>
+
+#include <gtest/gtest.h>
 
 void typeText(const QString& text)
 {
@@ -65,6 +71,30 @@ void clickTab(QTabWidget& tabs, int index)
 {
     QTabBar& bar = *tabs.tabBar();
     QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.tabRect(index).center());
+}
+
+QToolButton* ribbonButton(Ribbon& ribbon, QAction* command, int* tab)
+{
+    for (*tab = 0; *tab < ribbon.tabCount(); ++*tab) {
+        for (QWidget* group : ribbon.groups(*tab)) {
+            for (QToolButton* item : ribbon.items(group))
+                if (item->defaultAction() == command)
+                    return item;
+        }
+    }
+    ADD_FAILURE() << "no ribbon button for " << command->objectName().toStdString();
+    return nullptr;
+}
+
+void clickCommand(Ribbon& ribbon, QAction* command)
+{
+    int tab = 0;
+    QToolButton* button = ribbonButton(ribbon, command, &tab);
+    if (button == nullptr)
+        return;
+    auto* tabs = ribbon.findChild<QTabBar*>();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+    clickButton(*button);
 }
 
 QWidget* focusedControl()
