@@ -121,20 +121,12 @@ void pressKeys(const QString& keys)
 // Runs a command as the user does: a click on its tab, then on its button.
 void runCommand(Tfrm_main& window, QAction* command)
 {
-    Ribbon& ribbon = *window.rib_main;
-    auto* tabs = ribbon.findChild<QTabBar*>();
-    for (int tab = 0; tab < ribbon.tabCount(); ++tab) {
-        for (QWidget* group : ribbon.groups(tab)) {
-            for (QToolButton* item : ribbon.items(group)) {
-                if (item->defaultAction() != command)
-                    continue;
-                clickAt(tabs, tabs->tabRect(tab).center());
-                clickOn(item);
-                return;
-            }
-        }
-    }
-    ADD_FAILURE() << "no ribbon button for " << command->objectName().toStdString();
+    int tab = 0;
+    QToolButton* button = ribbonButton(*window.rib_main, command, tab);
+    ASSERT_NE(button, nullptr) << "no ribbon button for " << command->objectName().toStdString();
+    auto* tabs = window.rib_main->findChild<QTabBar*>();
+    clickAt(tabs, tabs->tabRect(tab).center());
+    clickOn(button);
 }
 
 // The help window, once it is open, framed, active and whole on its screen (the window manager
@@ -319,13 +311,6 @@ protected:
         GuiTest::TearDown();
     }
 
-    QStringList settingsLines() const
-    {
-        const TestServer& s = TestServer::get();
-        return {QString::fromStdString(s.user), QString::fromStdString(s.password), QString::fromStdString(s.host),
-                QString::fromStdString(schema)};
-    }
-
     // The main window, shown, framed and active.
     std::unique_ptr<Tfrm_main> openWindow()
     {
@@ -336,23 +321,12 @@ protected:
         QTest::qWait(200);
         return window;
     }
-
-    static std::array<int, 10> storedWindowSettings()
-    {
-        static const char* const names[10] = {"top",     "left",    "width",   "height",  "column0",
-                                              "column1", "column2", "column3", "column4", "column5"};
-        std::array<int, 10> values{};
-        WindowSettings settings;
-        for (size_t i = 0; i < values.size(); ++i)
-            values[i] = settings.readInteger(QString::fromLatin1(names[i]));
-        return values;
-    }
 };
 
 TEST_F(DesktopTest, TheWindowComesBackAsItWasClosedThroughEveryRestart)
 {
-    writeSettings(settingsLines());
-    std::array<int, 10> first{};
+    writeSettings(settingsLines(schema));
+    WindowNumbers first{};
     {
         // The first start without window settings: the window manager places the window.
         auto window = openWindow();
@@ -384,7 +358,7 @@ TEST_F(DesktopTest, TheWindowComesBackAsItWasClosedThroughEveryRestart)
 
 TEST_F(DesktopTest, HelpFromAModalDialogOpensInFrontOnTheScreenAndTakesInput)
 {
-    writeSettings(settingsLines());
+    writeSettings(settingsLines(schema));
     addLookups();
     auto window = openWindow();
     struct Case {
@@ -485,7 +459,7 @@ TEST_F(DesktopTest, HelpFromAModalDialogOpensInFrontOnTheScreenAndTakesInput)
 
 TEST_F(DesktopTest, WindowTitlesAreExactlyTheCaptions)
 {
-    writeSettings(settingsLines());
+    writeSettings(settingsLines(schema));
     auto window = openWindow();
     QStringList titles{shownTitle(window.get())};
     auto titleOfShown = [&titles](QDialog& dialog) {
@@ -506,7 +480,7 @@ TEST_F(DesktopTest, WindowTitlesAreExactlyTheCaptions)
 
 TEST_F(DesktopTest, AltThenFOpensTheApplicationMenuAndAccessKeysRunTheirCommands)
 {
-    writeSettings(settingsLines());
+    writeSettings(settingsLines(schema));
     auto window = openWindow();
     QStringList seen;
     QTimer watch;
@@ -556,7 +530,7 @@ TEST_F(DesktopTest, QtsOwnTextsAreGermanAndThePasswordShowsStars)
     EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Abbrechen"));
     EXPECT_EQ(buttons.button(QDialogButtonBox::Save)->text(), QStringLiteral("Speichern"));
 
-    writeSettings(settingsLines());
+    writeSettings(settingsLines(schema));
     auto window = openWindow();
     facade->dialogScripts.push_back([](QDialog& dialog) {
         auto& db = dynamic_cast<Tfrm_db&>(dialog);
@@ -575,7 +549,7 @@ TEST_F(DesktopTest, QtsOwnTextsAreGermanAndThePasswordShowsStars)
 
 TEST_F(DesktopTest, TheDeleteQuestionOfEachLookupEditorIsPaintedAndAnswersFromTheKeyboard)
 {
-    writeSettings(settingsLines());
+    writeSettings(settingsLines(schema));
     const char* const tables[] = {"kategorie (name)", "standort (ort)", "mediumtyp (typ)"};
     for (const char* table : tables)
         exec(std::string("INSERT INTO ") + table + " VALUES ('Roman'), ('Krimi')");
@@ -628,7 +602,7 @@ TEST_F(DesktopTest, TheDeleteQuestionOfEachLookupEditorIsPaintedAndAnswersFromTh
 
 TEST_F(DesktopTest, TitleBarsOfferOnlyWhatEachWindowIsFor)
 {
-    writeSettings(settingsLines());
+    writeSettings(settingsLines(schema));
     auto real = std::make_unique<RealBoxesFacade>();
     RealBoxesFacade& boxes = *real;
     facade = real.get();

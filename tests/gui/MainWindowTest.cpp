@@ -60,20 +60,6 @@ void clickRow(StringGrid& grid, int row)
 
 class MainWindowTest : public GuiTest {
 protected:
-    QStringList settingsLines(const std::string& schemaName)
-    {
-        const TestServer& s = TestServer::get();
-        return {QString::fromStdString(s.user), QString::fromStdString(s.password), QString::fromStdString(s.host),
-                QString::fromStdString(schemaName)};
-    }
-    // A catalogue of three media, stored out of title order.
-    void addCatalogue()
-    {
-        const Lookups l = addLookups();
-        addMedium("Zauberberg", l);
-        addMedium("Abendland", l);
-        addMedium("M\xFCnchen", l);
-    }
     // The user at the shown connection dialog: types the four values, tests them (successfully)
     // and ends the dialog with OK or Cancel.
     std::function<int(QDialog&)> typeTestAndEnd(const QStringList& lines, bool ok = true)
@@ -110,22 +96,6 @@ protected:
         }
         ADD_FAILURE() << "no ribbon button for " << command->objectName().toStdString();
     }
-    void storeWindowSettings(const std::array<int, 10>& values)
-    {
-        WindowSettings stored;
-        stored.createKey();
-        for (size_t i = 0; i < values.size(); ++i)
-            stored.writeInteger(windowValueNames[i], values[i]);
-    }
-    static std::array<int, 10> storedWindowSettings()
-    {
-        std::array<int, 10> values{};
-        for (size_t i = 0; i < values.size(); ++i)
-            values[i] = WindowSettings().readInteger(windowValueNames[i]);
-        return values;
-    }
-    static constexpr const char* windowValueNames[10] = {"top", "left", "width", "height", "column0",
-                                                         "column1", "column2", "column3", "column4", "column5"};
 };
 
 TEST_F(MainWindowTest, FirstStartAsksForTheConnectionCreatesTheSchemaAndWritesTheFile)

@@ -1,13 +1,18 @@
 #include "UserInput.h"
 
+#include "ui/Ribbon.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QWheelEvent>
+
+#include <gtest/gtest.h>
 
 void typeText(const QString& text)
 {
@@ -65,6 +70,29 @@ void clickTab(QTabWidget& tabs, int index)
 {
     QTabBar& bar = *tabs.tabBar();
     QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.tabRect(index).center());
+}
+
+QToolButton* ribbonButton(const Ribbon& ribbon, const QAction* command, int& tab)
+{
+    for (tab = 0; tab < ribbon.tabCount(); ++tab) {
+        for (QWidget* group : ribbon.groups(tab)) {
+            for (QToolButton* item : ribbon.items(group)) {
+                if (item->defaultAction() == command)
+                    return item;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void clickRibbonCommand(Ribbon& ribbon, QAction* command)
+{
+    int tab = 0;
+    QToolButton* button = ribbonButton(ribbon, command, tab);
+    ASSERT_NE(button, nullptr) << "no ribbon button for " << command->objectName().toStdString();
+    QTabBar& tabs = *ribbon.findChild<QTabBar*>();
+    QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(tab).center());
+    clickButton(*button);
 }
 
 QWidget* focusedControl()

@@ -3,8 +3,11 @@
 #include <QString>
 #include <qnamespace.h>
 
+class QAction;
 class QTabWidget;
+class QToolButton;
 class QWidget;
+class Ribbon;
 
 // What a user does with the keyboard and the mouse, sent as real events to the real widgets, so
 // that the focus moves and every signal fires as it does for a person.
@@ -32,6 +35,11 @@ void turnWheel(QWidget& control, int notches);
 // Clicks a button or the tab of a page.
 void clickButton(QWidget& button);
 void clickTab(QTabWidget& tabs, int index);
+
+// The ribbon's button of a command and the tab it stands on; nullptr when the ribbon has none.
+QToolButton* ribbonButton(const Ribbon& ribbon, const QAction* command, int& tab);
+// Starts a command as the user does: a click on its tab, then on its button.
+void clickRibbonCommand(Ribbon& ribbon, QAction* command);
 
 // The control that has the focus, or the nearest named control around it (the inner edit of a
 // combo box or date picker counts as the control).
