@@ -276,10 +276,13 @@ void Tfrm_main::restoreWindowSettings()
     std::array<int32_t, 4> window{};
     for (size_t i = 0; i < window.size(); ++i)
         window[i] = settings.readInteger(QString::fromLatin1(windowValues[i]));
-    // The values are the frame's, as the close stores them.
-    placeFrame(this, QRect(window[1], window[0], window[2], window[3]));
-    for (size_t i = 0; i < columnWidths.size(); ++i)
-        columnWidths[i] = settings.readInteger(QStringLiteral("column%1").arg(i));
+    // The values are the frame's, as the close stores them. Numbers that no screen can show
+    // give a window on a screen, and the close then stores that one.
+    placeFrame(this, StoredFrame{window[1], window[0], window[2], window[3]});
+    for (size_t i = 0; i < columnWidths.size(); ++i) {
+        const int32_t width = settings.readInteger(QStringLiteral("column%1").arg(i));
+        columnWidths[i] = width >= 0 && width <= widestScreen() ? width : defaultColumnWidths[i];
+    }
 }
 
 void Tfrm_main::closeEvent(QCloseEvent* event)

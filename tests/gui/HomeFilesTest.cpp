@@ -1,21 +1,24 @@
 // The program in a home that other programs and accounts touch: what they leave in the place of
-// the connection settings file. The file cases hold the files' modes as for an ordinary user,
-// also when the test runs as root.
+// the connection settings file, and window settings that no screen can show. The file cases hold
+// the files' modes as for an ordinary user, also when the test runs as root.
 #include "Db_frm.h"
 #include "FileModes.h"
 #include "GuiTest.h"
 #include "Main_frm.h"
 #include "ShownModally.h"
 #include "UserInput.h"
+#include "WindowNumbersCheck.h"
 
 #include "ui/StringGrid.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 
 #include <array>
 #include <optional>
@@ -292,4 +295,34 @@ TEST_F(HomeFiles, SettingsThatCannotBeWrittenLeaveTheWindowOnItsConnection)
         window.close();
         exec("DROP DATABASE `" + other + "`");
     }
+}
+
+// Window settings that another program, or a screen that is gone, left behind: the window opens
+// whole on the screen in a size it can have, with columns the header shows, and the close
+// stores what the window then really is.
+TEST_F(HomeFiles, WindowNumbersNoScreenCanShowGiveAWindowOnTheScreen)
+{
+    writeSettings(settingsLines(schema));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(screen, QRect(0, 0, 800, 800)) << "the offscreen platform's screen";
+    const auto& some = someColumns;
+    expectWindows(
+        {
+            {"as closed", windowNumbers(40, 50, 700, 500, some), {50, 40, 700, 500}, some},
+            {"negative size: the size the window has, narrowed to the screen", windowNumbers(10, 10, -500, -1, some),
+             {0, 10, 800, 635}, some},
+            {"largest numbers", allWindowNumbers(std::numeric_limits<int32_t>::max()), screen, defaultColumns},
+            {"smallest numbers", allWindowNumbers(std::numeric_limits<int32_t>::min()), {0, 0, 800, 635},
+             defaultColumns},
+            {"off every screen", windowNumbers(-5000, 90000, 600, 400, some), {200, 0, 600, 400}, some},
+            {"title bar above the screen", windowNumbers(-30, 50, 600, 400, some), {50, 0, 600, 400}, some},
+            {"columns no screen shows", {40, 50, 700, 500, -1, 100000, 801, 0, 800, 120}, {50, 40, 700, 500},
+             {30, 250, 150, 0, 800, 120}},
+        },
+        [] {
+            auto window = std::make_unique<Tfrm_main>();
+            window->show();
+            return window;
+        });
+    EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
 }
