@@ -210,19 +210,27 @@ void Tfrm_main::FormCreate()
     daten = new Daten();
     setHelpHandler([this](const QString& topic) { onAppHelp(topic); });
     const QString path = settingsFilePath(getSettingsFolder());
-    if (QFileInfo::exists(path)) {
-        const QStringList lines = loadLines(path).lines;
-        if (lines.size() < 4)
-            throw Exception(QStringLiteral("Listenindex überschreitet das Maximum (%1)").arg(lines.size()));
-        if (daten->db_open(toAnsi(lines[0]), toAnsi(lines[1]), toAnsi(lines[2]), toAnsi(lines[3]))) {
-            fillList();
-            listJustRead_ = true;
-            panels_[1]->setText(lines[3]);
-        }
-    } else {
+    if (!QFileInfo::exists(path)) {
         windowFacade().information(
             this, QStringLiteral("Datenbankdaten existieren noch nicht. Legen Sie zuerst eine Datenbank an."));
         act_bankExecute();
+        return;
+    }
+    QStringList lines;
+    try {
+        lines = loadLines(path).lines;
+    } catch (const Exception&) {
+        // A file that cannot be read leaves the program where a missing one does: the connection
+        // command tells the user what is wrong with it and lets them write a new one.
+        act_bankExecute();
+        return;
+    }
+    if (lines.size() < 4)
+        throw Exception(QStringLiteral("Listenindex überschreitet das Maximum (%1)").arg(lines.size()));
+    if (daten->db_open(toAnsi(lines[0]), toAnsi(lines[1]), toAnsi(lines[2]), toAnsi(lines[3]))) {
+        fillList();
+        listJustRead_ = true;
+        panels_[1]->setText(lines[3]);
     }
 }
 
@@ -268,10 +276,13 @@ void Tfrm_main::restoreWindowSettings()
     std::array<int32_t, 4> window{};
     for (size_t i = 0; i < window.size(); ++i)
         window[i] = settings.readInteger(QString::fromLatin1(windowValues[i]));
-    // The values are the frame's, as the close stores them.
-    placeFrame(this, QRect(window[1], window[0], window[2], window[3]));
-    for (size_t i = 0; i < columnWidths.size(); ++i)
-        columnWidths[i] = settings.readInteger(QStringLiteral("column%1").arg(i));
+    // The values are the frame's, as the close stores them. Numbers that no screen can show
+    // give a window on a screen, and the close then stores that one.
+    placeFrame(this, StoredFrame{window[1], window[0], window[2], window[3]});
+    for (size_t i = 0; i < columnWidths.size(); ++i) {
+        const int32_t width = settings.readInteger(QStringLiteral("column%1").arg(i));
+        columnWidths[i] = width >= 0 && width <= widestScreen() ? width : defaultColumnWidths[i];
+    }
 }
 
 void Tfrm_main::closeEvent(QCloseEvent* event)
@@ -487,7 +498,12 @@ void Tfrm_main::act_bankExecute()
     const bool fileExists = QFileInfo::exists(path);
     TextLines settings;
     if (fileExists) {
-        settings = loadLines(path);
+        // A file that cannot be read is reported and leaves the fields empty: OK writes a new one.
+        try {
+            settings = loadLines(path);
+        } catch (const Exception& e) {
+            windowFacade().error(this, e.message());
+        }
         // A short file is shown as far as it goes, so the user can repair it here.
         const QStringList& l = settings.lines;
         dialog.edt_user->setText(l.value(0));
@@ -498,18 +514,32 @@ void Tfrm_main::act_bankExecute()
         windowFacade().error(this, QStringLiteral("Datenbankdatei wird nicht gefunden!"));
     }
     const ConnectionState before = connectionState();
-    if (windowFacade().runModal(dialog) != QDialog::Accepted) {
+    const bool confirmed = windowFacade().runModal(dialog) == QDialog::Accepted;
+    settings.lines = {dialog.edt_user->text(), dialog.edt_pwd->text(), dialog.edt_server->text(),
+                      dialog.edt_schema->text()};
+    // Settings that cannot be stored are not taken either: the window stays on its connection.
+    if (!confirmed || !saveSettings(path, settings)) {
         restoreConnection(before);
         return;
     }
-    const QStringList lines = {dialog.edt_user->text(), dialog.edt_pwd->text(), dialog.edt_server->text(),
-                               dialog.edt_schema->text()};
-    saveLines(path, lines, fileExists ? settings.encoding : TextLines::Encoding::Ansi);
+    const QStringList& lines = settings.lines;
     if (fileExists)
         daten->db_stop();
     daten->db_open(toAnsi(lines[0]), toAnsi(lines[1]), toAnsi(lines[2]), toAnsi(lines[3]));
     panels_[1]->setText(lines[3]);
     fillList();
+}
+
+// False when the file cannot be written, after the global handler has said why.
+bool Tfrm_main::saveSettings(const QString& path, const TextLines& settings)
+{
+    try {
+        saveLines(path, settings.lines, settings.encoding);
+    } catch (const Exception& e) {
+        onAppException(e);
+        return false;
+    }
+    return true;
 }
 
 Tfrm_main::ConnectionState Tfrm_main::connectionState() const

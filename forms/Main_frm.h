@@ -20,6 +20,7 @@ class QLabel;
 class QStatusBar;
 class Ribbon;
 class StringGrid;
+struct TextLines;
 
 // The main window: the ribbon with every command, the catalogue grid under its column header
 // and the status bar. It keeps the one long-lived data-access object.
@@ -111,6 +112,7 @@ private:
     };
     ConnectionState connectionState() const;
     void restoreConnection(const ConnectionState& before);
+    bool saveSettings(const QString& path, const TextLines& settings);
 
     QAction* makeAction(const char* name, const char* caption, const char* hint, int picture, int helpContext,
                         void (Tfrm_main::*handler)());

@@ -22,10 +22,15 @@ struct TextLines {
 };
 
 // A byte-order mark selects its encoding, else the text is Windows-1252. Lines end at CR LF,
-// LF or CR; a final line break adds no empty line. A file that cannot be read fails.
+// LF or CR; a final line break adds no empty line.
+// Other programs and accounts touch the folder: what cannot be read fails with an Exception that
+// names the file and says why: a folder, no regular file, no right to read it, far too big, or a
+// symbolic link that leads out of the user's home and of the file's own folder (not followed).
 TextLines loadLines(const QString& path);
 
 // Writes each line followed by CR LF, Ansi without a mark and the others with theirs. The file
-// is replaced whole or not at all, readable by its owner only, its folder created when missing.
-// A character that Windows-1252 cannot hold is refused before anything is written.
+// is replaced whole or not at all by a new regular file of the user's own that only its owner
+// may read; a symbolic link at the path is replaced itself, never written through, and what it
+// leads to stays as it is. The folder is created when missing. A character that Windows-1252
+// cannot hold is refused before anything is written.
 void saveLines(const QString& path, const QStringList& lines, TextLines::Encoding encoding);

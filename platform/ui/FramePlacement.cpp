@@ -3,6 +3,8 @@
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointF>
+#include <QRegion>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -12,28 +14,90 @@
 
 namespace {
 
-// A frame whose centre lies on no screen (a monitor that is gone) moves onto the nearest one.
-QRect onSomeScreen(const QRect& frame)
+// A stored frame in numbers that cannot overflow, right and bottom edges exclusive.
+struct Span {
+    qint64 left;
+    qint64 top;
+    qint64 right;
+    qint64 bottom;
+
+    QPointF centre() const { return {(double(left) + double(right)) / 2, (double(top) + double(bottom)) / 2}; }
+};
+
+Span spanOf(const QRect& area)
 {
-    if (QGuiApplication::screenAt(frame.center()) != nullptr)
-        return frame;
-    QScreen* nearest = nullptr;
-    qint64 best = -1;
-    for (QScreen* screen : QGuiApplication::screens()) {
-        const QPoint d = screen->availableGeometry().center() - frame.center();
-        const qint64 distance = qint64(d.x()) * d.x() + qint64(d.y()) * d.y();
-        if (best < 0 || distance < best) {
-            best = distance;
-            nearest = screen;
-        }
+    return {area.left(), area.top(), qint64(area.left()) + area.width(), qint64(area.top()) + area.height()};
+}
+
+qint64 overlap(const Span& frame, const QRect& area)
+{
+    const Span a = spanOf(area);
+    const qint64 width = std::min(frame.right, a.right) - std::max(frame.left, a.left);
+    const qint64 height = std::min(frame.bottom, a.bottom) - std::max(frame.top, a.top);
+    return width > 0 && height > 0 ? width * height : 0;
+}
+
+// Squared distance from the frame's centre to the nearest point of the area.
+double distance(const Span& frame, const QRect& area)
+{
+    const Span a = spanOf(area);
+    const QPointF c = frame.centre();
+    const double dx = c.x() - std::clamp(c.x(), double(a.left), double(a.right));
+    const double dy = c.y() - std::clamp(c.y(), double(a.top), double(a.bottom));
+    return dx * dx + dy * dy;
+}
+
+// The screens' areas cover every pixel of the frame, which may span several screens.
+bool wholeOn(const Span& frame, const QList<QRect>& areas)
+{
+    // Beyond every screen, and out of reach of QRect's arithmetic.
+    constexpr qint64 far = qint64(1) << 28;
+    if (std::max({-frame.left, -frame.top, frame.right, frame.bottom}) > far)
+        return false;
+    QRegion screens;
+    for (const QRect& area : areas)
+        screens += area;
+    const QRect rect(int(frame.left), int(frame.top), int(frame.right - frame.left), int(frame.bottom - frame.top));
+    return QRegion(rect).subtracted(screens).isEmpty();
+}
+
+// A frame that hangs over a screen's edge, as the user may leave it: the screen under its centre
+// takes its size, and its title bar lies on that screen.
+bool reachable(const Span& frame, const QList<QRect>& areas)
+{
+    const QPointF c = frame.centre();
+    for (const QRect& area : areas) {
+        const Span a = spanOf(area);
+        const bool underCentre = c.x() >= a.left && c.x() < a.right && c.y() >= a.top && c.y() < a.bottom;
+        if (underCentre && frame.right - frame.left <= area.width() && frame.bottom - frame.top <= area.height()
+            && frame.top >= a.top)
+            return true;
     }
-    if (nearest == nullptr)
-        return frame;
-    const QRect area = nearest->availableGeometry();
-    QRect moved = frame;
-    moved.moveTo(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - frame.width())),
-                 std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height())));
-    return moved;
+    return false;
+}
+
+const QRect& screenFor(const Span& frame, const QList<QRect>& areas)
+{
+    const QRect* best = &areas.front();
+    for (const QRect& area : areas) {
+        if (overlap(frame, area) > overlap(frame, *best))
+            best = &area;
+    }
+    if (overlap(frame, *best) > 0)
+        return *best;
+    for (const QRect& area : areas) {
+        if (distance(frame, area) < distance(frame, *best))
+            best = &area;
+    }
+    return *best;
+}
+
+QList<QRect> screenAreas()
+{
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas << screen->availableGeometry();
+    return areas;
 }
 
 // The window manager's frame as the window system reports it now. (A widget keeps the one of
@@ -132,6 +196,15 @@ QScreen* screenInUse()
     return screen != nullptr ? screen : QGuiApplication::primaryScreen();
 }
 
+void place(QWidget* window, const QRect& target)
+{
+    if (!framed(*window)) {
+        window->move(target.topLeft());
+        window->resize(target.size().shrunkBy(guessedFrameMargins()));
+    }
+    FrameFit::fit(window, [target](QMargins) { return target; });
+}
+
 } // namespace
 
 QRect frameOf(const QWidget& window)
@@ -140,14 +213,42 @@ QRect frameOf(const QWidget& window)
     return handle ? handle->frameGeometry() : window.frameGeometry();
 }
 
+QRect fitOnScreens(const StoredFrame& frame, const QList<QRect>& areas, const QSize& smallest, const QSize& fallback)
+{
+    const qint64 width = frame.width >= smallest.width() ? frame.width : fallback.width();
+    const qint64 height = frame.height >= smallest.height() ? frame.height : fallback.height();
+    const Span span{frame.left, frame.top, frame.left + width, frame.top + height};
+    if (areas.isEmpty())
+        return QRect(QPoint(0, 0), fallback);
+    if (wholeOn(span, areas) || reachable(span, areas))
+        return QRect(frame.left, frame.top, int(width), int(height));
+    const QRect& area = screenFor(span, areas);
+    const int fittingWidth = int(std::min<qint64>(width, area.width()));
+    const int fittingHeight = int(std::min<qint64>(height, area.height()));
+    const Span a = spanOf(area);
+    return QRect(int(std::clamp<qint64>(frame.left, a.left, a.right - fittingWidth)),
+                 int(std::clamp<qint64>(frame.top, a.top, a.bottom - fittingHeight)), fittingWidth, fittingHeight);
+}
+
+int widestScreen()
+{
+    int widest = 0;
+    for (const QRect& area : screenAreas())
+        widest = std::max(widest, area.width());
+    return widest;
+}
+
+void placeFrame(QWidget* window, const StoredFrame& frame)
+{
+    const QMargins margins = framed(*window) ? frameMargins(*window) : guessedFrameMargins();
+    const QSize smallest = window->minimumSizeHint().expandedTo(window->minimumSize()).grownBy(margins);
+    place(window, fitOnScreens(frame, screenAreas(), smallest, window->size().grownBy(margins)));
+}
+
 void placeFrame(QWidget* window, const QRect& frame)
 {
-    const QRect target = onSomeScreen(frame);
-    if (!framed(*window)) {
-        window->move(target.topLeft());
-        window->resize(target.size().shrunkBy(guessedFrameMargins()));
-    }
-    FrameFit::fit(window, [target](QMargins) { return target; });
+    place(window, fitOnScreens({frame.x(), frame.y(), frame.width(), frame.height()}, screenAreas(), QSize(0, 0),
+                               frame.size()));
 }
 
 void centreFrameOnScreen(QWidget* window)

@@ -9,6 +9,7 @@
 #include "Medium_frm.h"
 #include "ShownModally.h"
 #include "UserInput.h"
+#include "WindowNumbersCheck.h"
 
 #include "ui/FramePlacement.h"
 #include "ui/DbNavigator.h"
@@ -41,12 +42,6 @@
 
 #include <array>
 #include <ostream>
-
-// Readable rectangles in the failure messages.
-inline void PrintTo(const QRect& r, std::ostream* out)
-{
-    *out << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
-}
 
 namespace {
 
@@ -422,23 +417,12 @@ protected:
         QTest::qWait(200);
         return window;
     }
-
-    static std::array<int, 10> storedWindowSettings()
-    {
-        static const char* const names[10] = {"top",     "left",    "width",   "height",  "column0",
-                                              "column1", "column2", "column3", "column4", "column5"};
-        std::array<int, 10> values{};
-        WindowSettings settings;
-        for (size_t i = 0; i < values.size(); ++i)
-            values[i] = settings.readInteger(QString::fromLatin1(names[i]));
-        return values;
-    }
 };
 
 TEST_F(DesktopTest, TheWindowComesBackAsItWasClosedThroughEveryRestart)
 {
     writeSettings(testSettings());
-    std::array<int, 10> first{};
+    WindowNumbers first{};
     {
         // The first start without window settings: the window manager places the window.
         auto window = openWindow();
@@ -466,6 +450,30 @@ TEST_F(DesktopTest, TheWindowComesBackAsItWasClosedThroughEveryRestart)
     EXPECT_EQ(frameOf(*window), closedFrame);
     window->close();
     EXPECT_EQ(storedWindowSettings(), first);
+}
+
+// Window settings that no screen can show (another program's, or a screen's that is gone): the
+// window manager frames the window whole on the screen in a size the window can have, the header
+// shows every column, and the close stores the frame the window really has, which the next start
+// brings back.
+TEST_F(DesktopTest, WindowNumbersNoScreenCanShowGiveAFramedWindowOnTheScreen)
+{
+    writeSettings(testSettings());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(screen, QRect(0, 0, 1280, 1024)) << "the test desktop's screen";
+    const auto& some = someColumns;
+    expectWindows(
+        {
+            {"negative size: the size the window has", windowNumbers(10, 10, -500, -1, some), {10, 10, 909, 635},
+             some},
+            {"largest numbers", allWindowNumbers(std::numeric_limits<int>::max()), screen, defaultColumns},
+            {"smallest numbers", allWindowNumbers(std::numeric_limits<int>::min()), {0, 0, 909, 635}, defaultColumns},
+            {"off every screen", windowNumbers(-5000, 90000, 600, 400, some), {680, 0, 600, 400}, some},
+            {"title bar above the screen", windowNumbers(-30, 50, 600, 400, some), {50, 0, 600, 400}, some},
+            {"columns no screen shows", {40, 50, 700, 500, -1, 100000, 1281, 0, 1280, 120}, {50, 40, 700, 500},
+             {30, 250, 150, 0, 1280, 120}},
+        },
+        [this] { return openWindow(); });
 }
 
 TEST_F(DesktopTest, HelpFromAModalDialogOpensInFrontOnTheScreenAndTakesInput)

@@ -60,20 +60,6 @@ void clickRow(StringGrid& grid, int row)
 
 class MainWindowTest : public GuiTest {
 protected:
-    QStringList settingsLines(const std::string& schemaName)
-    {
-        const TestServer& s = TestServer::get();
-        return {QString::fromStdString(s.user), QString::fromStdString(s.password), QString::fromStdString(s.host),
-                QString::fromStdString(schemaName)};
-    }
-    // A catalogue of three media, stored out of title order.
-    void addCatalogue()
-    {
-        const Lookups l = addLookups();
-        addMedium("Zauberberg", l);
-        addMedium("Abendland", l);
-        addMedium("M\xFCnchen", l);
-    }
     // The user at the shown connection dialog: types the four values, tests them (successfully)
     // and ends the dialog with OK or Cancel.
     std::function<int(QDialog&)> typeTestAndEnd(const QStringList& lines, bool ok = true)
@@ -93,39 +79,6 @@ protected:
             return db.result();
         };
     }
-    // The ribbon's button of the command, on its tab, as the user clicks it.
-    static void clickRibbon(Tfrm_main& window, QAction* command)
-    {
-        Ribbon& ribbon = *window.rib_main;
-        for (int tab = 0; tab < ribbon.tabCount(); ++tab) {
-            for (QWidget* group : ribbon.groups(tab)) {
-                for (QToolButton* item : ribbon.items(group)) {
-                    if (item->defaultAction() == command) {
-                        ribbon.setActiveTab(tab);
-                        clickButton(*item);
-                        return;
-                    }
-                }
-            }
-        }
-        ADD_FAILURE() << "no ribbon button for " << command->objectName().toStdString();
-    }
-    void storeWindowSettings(const std::array<int, 10>& values)
-    {
-        WindowSettings stored;
-        stored.createKey();
-        for (size_t i = 0; i < values.size(); ++i)
-            stored.writeInteger(windowValueNames[i], values[i]);
-    }
-    static std::array<int, 10> storedWindowSettings()
-    {
-        std::array<int, 10> values{};
-        for (size_t i = 0; i < values.size(); ++i)
-            values[i] = WindowSettings().readInteger(windowValueNames[i]);
-        return values;
-    }
-    static constexpr const char* windowValueNames[10] = {"top", "left", "width", "height", "column0",
-                                                         "column1", "column2", "column3", "column4", "column5"};
 };
 
 TEST_F(MainWindowTest, FirstStartAsksForTheConnectionCreatesTheSchemaAndWritesTheFile)
@@ -311,7 +264,7 @@ TEST_F(MainWindowTest, HelpRequestsAskForTheirTopics)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     HelpKey helpKey;
     qApp->installEventFilter(&helpKey);
-    clickRibbon(window, window.act_hilfe);
+    clickCommand(*window.rib_main, window.act_hilfe);
     clickButton(*window.rib_main->helpButton());
     clickRow(*window.strg_main, 0);
     pressKey(Qt::Key_F1);
@@ -491,7 +444,7 @@ TEST_F(MainWindowTest, AFailedStartLeavesTheStoredWindowSettingsAlone)
             EXPECT_EQ(widthsShown(), std::vector<int>(stored.begin() + 4, stored.end()));
 
             facade->dialogScripts.push_back(typeTestAndEnd(settingsLines(schema)));
-            clickRibbon(window, window.act_bank);
+            clickCommand(*window.rib_main, window.act_bank);
             EXPECT_TRUE(facade->dialogScripts.empty());
             EXPECT_EQ(column(*window.strg_main, 1),
                       (QStringList{"Abendland", QStringLiteral("München"), "Zauberberg"}));
@@ -536,12 +489,12 @@ TEST_F(MainWindowTest, FoldersOutsideWindows1252HoldTheSettingsAndThePdf)
                   lines);
         return int(QDialog::Rejected);
     });
-    clickRibbon(window, window.act_bank);
+    clickCommand(*window.rib_main, window.act_bank);
     EXPECT_TRUE(facade->dialogScripts.empty());
 
     facade->pdfTitleAnswers = {QStringLiteral("Infentar")};
     facade->saveAnswers = {user + QStringLiteral("/Inventar Дмитрия")};
-    clickRibbon(window, window.act_pdf);
+    clickCommand(*window.rib_main, window.act_pdf);
     EXPECT_TRUE(QFile::exists(user + QStringLiteral("/Inventar Дмитрия.pdf")));
     EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
 }
@@ -572,7 +525,7 @@ TEST_F(MainWindowTest, ThePdfSaveDialogOpensInTheDocumentsFolderAndTheFileEndsIn
     for (const auto& [typed, written] : typedAndWritten) {
         facade->pdfTitleAnswers = {QStringLiteral("Infentar")};
         facade->saveAnswers = {typed};
-        clickRibbon(window, window.act_pdf);
+        clickCommand(*window.rib_main, window.act_pdf);
         EXPECT_TRUE(QFile::exists(written)) << written.toStdString();
         const QString asTyped = QDir(documents).absoluteFilePath(typed);
         EXPECT_TRUE(asTyped == written || !QFile::exists(asTyped)) << typed.toStdString();
@@ -676,7 +629,7 @@ TEST_F(MainWindowTest, ALongExportShowsPagesDoneOfAllAndCancelThereWritesNoFile)
         QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
     });
     watch.start(0);
-    clickRibbon(window, window.act_pdf);
+    clickCommand(*window.rib_main, window.act_pdf);
     watch.stop();
 
     // 20 rows on the first page, 22 on each further one.
@@ -714,7 +667,7 @@ TEST_F(MainWindowTest, WhileTheServerWorksTheProgressWindowAppearsAndTakesTheCan
     });
     watch.start(0);
     clock.start();
-    clickRibbon(window, window.act_print);
+    clickCommand(*window.rib_main, window.act_print);
     const qint64 ended = clock.elapsed();
     watch.stop();
     exec("UNLOCK TABLES");
@@ -727,6 +680,6 @@ TEST_F(MainWindowTest, WhileTheServerWorksTheProgressWindowAppearsAndTakesTheCan
     // The next command finds the connection again.
     facade->realProgress = false;
     facade->printFiles = {printed};
-    clickRibbon(window, window.act_print);
+    clickCommand(*window.rib_main, window.act_print);
     EXPECT_TRUE(QFile::exists(printed));
 }

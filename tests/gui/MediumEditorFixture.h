@@ -132,9 +132,7 @@ protected:
 
     std::unique_ptr<Tfrm_main> openWindow()
     {
-        const TestServer& s = TestServer::get();
-        writeSettings({QString::fromStdString(s.user), QString::fromStdString(s.password),
-                       QString::fromStdString(s.host), QString::fromStdString(schema)});
+        writeSettings(testSettings());
         return std::make_unique<Tfrm_main>();
     }
 
@@ -170,35 +168,15 @@ protected:
         EXPECT_TRUE(facade->dialogScripts.empty()) << "the editor was not shown";
     }
 
-    // A command started as the user starts it: a click on the ribbon's tab that holds its
-    // button, then on the button.
-    static void runCommand(Tfrm_main& window, QAction* command)
-    {
-        Ribbon& ribbon = *window.rib_main;
-        auto* tabs = ribbon.findChild<QTabBar*>();
-        for (int tab = 0; tab < ribbon.tabCount(); ++tab) {
-            for (QWidget* group : ribbon.groups(tab)) {
-                for (QToolButton* item : ribbon.items(group)) {
-                    if (item->defaultAction() != command)
-                        continue;
-                    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
-                    clickButton(*item);
-                    return;
-                }
-            }
-        }
-        ADD_FAILURE() << "no ribbon button for " << command->objectName().toStdString();
-    }
-
     // The editor of a new medium (key 0) or of a stored one, opened from the ribbon.
     static void openEditor(Tfrm_main& window, int32_t key)
     {
         if (key == 0) {
-            runCommand(window, window.act_neu);
+            clickCommand(*window.rib_main, window.act_neu);
             return;
         }
         selectMedium(window, key);
-        runCommand(window, window.act_offen);
+        clickCommand(*window.rib_main, window.act_offen);
     }
 
     // A script for a dialog that must never be shown.

@@ -1,6 +1,7 @@
 #include "GuiTest.h"
 
 #include "sys/SettingsFile.h"
+#include "ui/WindowSettings.h"
 
 #include <QSettings>
 
@@ -25,6 +26,13 @@ QString GuiTest::settingsPath() const
     return home.path() + QStringLiteral("/data/multimedia.dbs");
 }
 
+QStringList GuiTest::settingsLines(const std::string& schemaName) const
+{
+    const TestServer& s = TestServer::get();
+    return {QString::fromStdString(s.user), QString::fromStdString(s.password), QString::fromStdString(s.host),
+            QString::fromStdString(schemaName)};
+}
+
 void GuiTest::writeSettings(const QStringList& lines)
 {
     saveLines(settingsPath(), lines, TextLines::Encoding::Ansi);
@@ -32,9 +40,7 @@ void GuiTest::writeSettings(const QStringList& lines)
 
 QStringList GuiTest::testSettings() const
 {
-    const TestServer& s = TestServer::get();
-    return {QString::fromStdString(s.user), QString::fromStdString(s.password), QString::fromStdString(s.host),
-            QString::fromStdString(schema)};
+    return settingsLines(schema);
 }
 
 QStringList GuiTest::boxTexts() const
@@ -43,4 +49,36 @@ QStringList GuiTest::boxTexts() const
     for (const ScriptedFacade::Box& box : facade->boxes)
         texts << box.kind + QLatin1Char(':') + box.text;
     return texts;
+}
+
+void GuiTest::addCatalogue()
+{
+    const Lookups l = addLookups();
+    addMedium("Zauberberg", l);
+    addMedium("Abendland", l);
+    addMedium("M\xFCnchen", l);
+}
+
+namespace {
+
+const char* const windowValueNames[10] = {"top",     "left",    "width",   "height",  "column0",
+                                          "column1", "column2", "column3", "column4", "column5"};
+
+} // namespace
+
+WindowNumbers storedWindowSettings()
+{
+    WindowNumbers values{};
+    const WindowSettings settings;
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = settings.readInteger(QString::fromLatin1(windowValueNames[i]));
+    return values;
+}
+
+void storeWindowSettings(const WindowNumbers& values)
+{
+    WindowSettings settings;
+    settings.createKey();
+    for (size_t i = 0; i < values.size(); ++i)
+        settings.writeInteger(QString::fromLatin1(windowValueNames[i]), values[i]);
 }

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
