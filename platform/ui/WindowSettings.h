@@ -1,17 +1,20 @@
 #pragma once
 
-#include <QSettings>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <optional>
 
 // The store of the main window's position, size and column widths: an INI file under the
-// user's configuration folder (~/.config/kornadyne/multimedia.ini). The file itself stands
-// for the key: it exists, possibly empty, or the key is missing.
+// user's configuration folder (~/.config/kornadyne/multimedia.ini), "name=value" lines below
+// "[General]". The file itself stands for the key: it exists, possibly empty, or the key is
+// missing. It is read and written as the connection settings file is: never through a symbolic
+// link, and a file that cannot be read says why.
 class WindowSettings {
 public:
     WindowSettings();
-    explicit WindowSettings(const QString& iniPath);
+    explicit WindowSettings(QString iniPath);
 
     bool keyExists() const;
     // Creates the key, empty; an existing key is left as it is.
@@ -22,5 +25,8 @@ public:
     void writeInteger(const QString& name, int32_t value);
 
 private:
-    QSettings settings_;
+    const QStringList& lines() const;
+
+    QString path_;
+    mutable std::optional<QStringList> lines_;
 };

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -96,10 +97,10 @@ TEST_F(WindowSettingsStore, UnwritableLocationFails)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     WindowSettings settings(iniPath());
-    EXPECT_EQ(failureOf([&] { settings.createKey(); }),
-              QStringLiteral("Schlüssel %1 konnte nicht erstellt werden").arg(iniPath()));
-    EXPECT_EQ(failureOf([&] { settings.writeInteger(QStringLiteral("top"), 1); }),
-              QStringLiteral("Fehler beim Setzen der Daten für 'top'"));
+    EXPECT_TRUE(failureOf([&] { settings.createKey(); })
+                    .startsWith(QStringLiteral("Schlüssel %1 konnte nicht erstellt werden: ").arg(iniPath())));
+    EXPECT_TRUE(failureOf([&] { settings.writeInteger(QStringLiteral("top"), 1); })
+                    .startsWith(QStringLiteral("Fehler beim Setzen der Daten für 'top': ")));
     EXPECT_FALSE(settings.keyExists());
 }
 
@@ -110,4 +111,42 @@ TEST_F(WindowSettingsStore, UserStoreLiesUnderTheConfigurationFolder)
     EXPECT_FALSE(settings.keyExists());
     settings.createKey();
     EXPECT_TRUE(QFileInfo::exists(iniPath()));
+}
+
+// Other programs leave the file as a link, or a folder, in its place: a link is replaced by a
+// file of the user's own, never written through, and what cannot be read says why.
+TEST_F(WindowSettingsStore, ALinkIsReplacedNotWrittenThroughAndAFolderSaysWhy)
+{
+    ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("kornadyne"))));
+    QFile elsewhere(folder.filePath(QStringLiteral("kornadyne/elsewhere.ini")));
+    ASSERT_TRUE(elsewhere.open(QIODevice::WriteOnly));
+    elsewhere.write("[General]\ntop=5\n");
+    elsewhere.close();
+    ASSERT_TRUE(QFile::link(elsewhere.fileName(), iniPath()));
+    WindowSettings settings(iniPath());
+    EXPECT_TRUE(settings.keyExists());
+    EXPECT_EQ(settings.readInteger(QStringLiteral("top")), 5) << "a link inside the user's folder is read";
+    settings.writeInteger(QStringLiteral("top"), 7);
+    EXPECT_FALSE(QFileInfo(iniPath()).isSymLink());
+    EXPECT_EQ(WindowSettings(iniPath()).readInteger(QStringLiteral("top")), 7);
+    ASSERT_TRUE(elsewhere.open(QIODevice::ReadOnly));
+    EXPECT_EQ(elsewhere.readAll(), QByteArray("[General]\ntop=5\n")) << "the file behind the link stays";
+    elsewhere.close();
+
+    // A link out of the user's folders is not followed, and the next write replaces it.
+    ASSERT_TRUE(QFile::remove(iniPath()));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/etc/hostname"), iniPath()));
+    WindowSettings outward(iniPath());
+    EXPECT_TRUE(failureOf([&] { outward.readInteger(QStringLiteral("top")); })
+                    .startsWith(QStringLiteral("Die Datei %1 kann nicht gelesen werden").arg(iniPath())));
+    outward.writeInteger(QStringLiteral("left"), 3);
+    EXPECT_EQ(WindowSettings(iniPath()).readInteger(QStringLiteral("left")), 3);
+
+    ASSERT_TRUE(QFile::remove(iniPath()));
+    ASSERT_TRUE(QDir().mkpath(iniPath()));
+    const WindowSettings folderInItsPlace(iniPath());
+    EXPECT_TRUE(folderInItsPlace.keyExists());
+    EXPECT_TRUE(failureOf([&] { folderInItsPlace.readInteger(QStringLiteral("top")); })
+                    .startsWith(QStringLiteral("Die Datei %1 kann nicht gelesen werden").arg(iniPath())));
+    EXPECT_TRUE(QFileInfo(iniPath()).isDir()) << "nothing is deleted";
 }
