@@ -1,10 +1,17 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <qnamespace.h>
 
+#include <functional>
+
+class QAbstractItemView;
+class QAction;
+class QHeaderView;
 class QTabWidget;
 class QWidget;
+class Ribbon;
 
 // What a user does with the keyboard and the mouse, sent as real events to the real widgets, so
 // that the focus moves and every signal fires as it does for a person.
@@ -32,6 +39,20 @@ void turnWheel(QWidget& control, int notches);
 // Clicks a button or the tab of a page.
 void clickButton(QWidget& button);
 void clickTab(QTabWidget& tabs, int index);
+
+// Clicks a cell of a table or list, or a section of a column header.
+void clickCell(QAbstractItemView& view, int row, int column);
+void clickSection(QHeaderView& header, int section);
+
+// How a test clicks a point of a widget: Qt's own mouse events by default; on a desktop the
+// clicks of a tool that goes through the window system.
+using Click = std::function<void(QWidget& widget, QPoint at)>;
+void clickPoint(QWidget& widget, QPoint at);
+
+// Runs a command as the user does: a click on the tab of its ribbon button unless that tab is
+// shown, then on the button; or on its button in the quick access toolbar. Returns once the
+// command has run; a command without a button, or one that did not run, fails the test.
+void clickRibbon(Ribbon& ribbon, QAction* command, const Click& click = clickPoint);
 
 // The control that has the focus, or the nearest named control around it (the inner edit of a
 // combo box or date picker counts as the control).
