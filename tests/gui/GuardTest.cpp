@@ -1,3 +1,4 @@
+#include "QtPrinting.h"
 #include "ScriptedFacade.h"
 #include "sys/Exception.h"
 #include "ui/Guard.h"

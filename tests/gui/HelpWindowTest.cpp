@@ -1,3 +1,4 @@
+#include "QtPrinting.h"
 #include "UserInput.h"
 #include "ui/HelpWindow.h"
 

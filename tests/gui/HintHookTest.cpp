@@ -1,3 +1,4 @@
+#include "QtPrinting.h"
 #include "ui/Hint.h"
 #include "ui/HintHook.h"
 

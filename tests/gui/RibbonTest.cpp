@@ -1,3 +1,4 @@
+#include "QtPrinting.h"
 #include "UserInput.h"
 #include "ui/Icons.h"
 #include "ui/HintHook.h"

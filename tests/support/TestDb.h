@@ -3,6 +3,7 @@
 #include "Daten_unt.h"
 #include "FailureOf.h"
 #include "Medium_db.h"
+#include "QtPrinting.h"
 #include "sys/Exception.h"
 
 #include <gtest/gtest.h>
