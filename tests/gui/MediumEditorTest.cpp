@@ -2,6 +2,7 @@
 #include "Main_frm.h"
 #include "Medium_frm.h"
 #include "UserInput.h"
+#include "Waiting.h"
 
 #include "ui/HelpKey.h"
 #include "ui/StringGrid.h"
@@ -132,14 +133,18 @@ protected:
         const TestServer& s = TestServer::get();
         writeSettings({QString::fromStdString(s.user), QString::fromStdString(s.password),
                        QString::fromStdString(s.host), QString::fromStdString(schema)});
-        return std::make_unique<Tfrm_main>();
+        auto window = std::make_unique<Tfrm_main>();
+        window->show();
+        return window;
     }
 
+    // The user clicks the medium's row in the grid.
     static void selectMedium(Tfrm_main& window, int32_t key)
     {
         const int row = static_cast<int>(column(*window.strg_main, 0).indexOf(QString::number(key)));
         ASSERT_GE(row, 0);
-        window.strg_main->setCurrentRow(row);
+        clickCell(*window.strg_main, row, 1);
+        ASSERT_EQ(window.strg_main->currentRow(), row);
     }
 
     // The user at the editor: it is shown (its show handler runs), the user works in it and ends
@@ -150,7 +155,7 @@ protected:
             auto& editor = dynamic_cast<Tfrm_medium&>(dialog);
             editor.show();
             editor.activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&editor));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&editor, patience));
             act(editor);
             EXPECT_FALSE(editor.isVisible()) << "the editor is still open";
             editor.hide();
@@ -163,7 +168,7 @@ protected:
     {
         selectMedium(window, key);
         facade->dialogScripts.push_back(atEditor(std::move(act)));
-        window.act_offen->trigger();
+        clickRibbon(*window.rib_main, window.act_offen);
         EXPECT_TRUE(facade->dialogScripts.empty()) << "the editor was not shown";
     }
 
@@ -211,7 +216,7 @@ protected:
         exec("DELETE FROM medium");
         const int32_t key = addFullMedium("Titel", l);
         facade->inputAnswers = {QStringLiteral("%")};
-        window.act_suchen->trigger();
+        clickRibbon(*window.rib_main, window.act_suchen);
         facade->boxes.clear();
         return key;
     }
@@ -248,7 +253,7 @@ TEST_F(MediumEditorTest, NewWithTheDefaultsTakesTheFirstEntryOfEveryList)
         retype(*e.mem_beschrieb, QStringLiteral("Erste Zeile  \n\nDritte"));
         clickButton(*e.btn_ok);
     }));
-    window->act_neu->trigger();
+    clickRibbon(*window->rib_main, window->act_neu);
 
     EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
     const auto stored = rows("SELECT titel, autor, jahr, isbn, t.typ, k.name, s.ort, beschreibung, ausgeliehen, datum, tage "
@@ -284,14 +289,14 @@ TEST_F(MediumEditorTest, NewStoresEachKeywordOnceOrNothingAtAll)
         SCOPED_TRACE(c.memo);
         facade->boxes.clear();
         facade->inputAnswers = {QStringLiteral("nichts%")};
-        window->act_suchen->trigger();
+        clickRibbon(*window->rib_main, window->act_suchen);
         facade->dialogScripts.push_back(atEditor([&](Tfrm_medium& e) {
             typeText(QStringLiteral("Neu"));
             clickInto(*e.mem_stichwort);
             pasteOver(QString::fromLatin1(c.memo));
             clickButton(*e.btn_ok);
         }));
-        window->quick_neu->trigger();
+        clickRibbon(*window->rib_main, window->quick_neu);
 
         if (c.failure.isEmpty()) {
             EXPECT_EQ(facade->boxes.size(), 1u) << boxTexts().join('\n').toStdString();
@@ -355,7 +360,7 @@ TEST_F(MediumEditorTest, NewRefusesAValueItCannotStoreAndKeepsTheEditorOpen)
             }
             clickButton(*e.btn_cansle);
         }));
-        window->act_neu->trigger();
+        clickRibbon(*window->rib_main, window->act_neu);
         EXPECT_EQ(count("medium"), 0);
     }
 }
@@ -382,7 +387,7 @@ TEST_F(MediumEditorTest, LookingAtEveryTabAndPressingOkWritesNothing)
         SCOPED_TRACE(std::to_string(c.key) + (c.withEnter ? " Enter" : " OK clicked"));
         const std::vector<SqlRow> before = stored(c.key);
         facade->inputAnswers = {QString::fromLatin1(c.key == lent ? "Verl%" : "Dah%")};
-        window->act_suchen->trigger();
+        clickRibbon(*window->rib_main, window->act_suchen);
         edit(*window, c.key, [&](Tfrm_medium& e) {
             clickTab(*e.tab_medium, beschreibungPage);
             clickTab(*e.tab_medium, ausleihPage);
@@ -596,7 +601,7 @@ TEST_F(MediumEditorTest, AnEditIsAllOrNothing)
         SCOPED_TRACE(c.failure.toStdString());
         facade->boxes.clear();
         facade->inputAnswers = {QStringLiteral("Ti%")};
-        window->act_suchen->trigger();
+        clickRibbon(*window->rib_main, window->act_suchen);
         edit(*window, key, [&](Tfrm_medium& e) {
             retype(*e.edt_name, QStringLiteral("Anders"));
             retype(*e.mem_stichwort, c.keywords);
@@ -691,7 +696,7 @@ TEST_F(MediumEditorTest, CancelWritesNothingAndKeepsTheSearchResult)
     for (QAction* command : {window->act_neu, window->act_offen}) {
         SCOPED_TRACE(command->objectName().toStdString());
         facade->inputAnswers = {QStringLiteral("Z%")};
-        window->act_suchen->trigger();
+        clickRibbon(*window->rib_main, window->act_suchen);
         selectMedium(*window, key);
         facade->dialogScripts.push_back(atEditor([](Tfrm_medium& e) {
             retype(*e.edt_name, QStringLiteral("Geändert"));
@@ -700,7 +705,7 @@ TEST_F(MediumEditorTest, CancelWritesNothingAndKeepsTheSearchResult)
             retype(*e.edt_auslei, QStringLiteral("Max"));
             clickButton(*e.btn_cansle);
         }));
-        command->trigger();
+        clickRibbon(*window->rib_main, command);
         EXPECT_TRUE(facade->dialogScripts.empty());
         EXPECT_EQ(rows("SELECT titel, ausgeliehen FROM medium ORDER BY medium_pk"),
                   (std::vector<SqlRow>{{"Abend", std::nullopt}, {"Zauber", std::nullopt}}));
@@ -717,7 +722,7 @@ TEST_F(MediumEditorTest, EditOfAVanishedMediumFailsBeforeTheEditorIsShown)
     selectMedium(*window, key);
     exec("DELETE FROM medium");
     facade->dialogScripts.push_back(neverShown());
-    window->act_offen->trigger();
+    clickRibbon(*window->rib_main, window->act_offen);
     ASSERT_EQ(facade->boxes.size(), 1u) << boxTexts().join('\n').toStdString();
     EXPECT_TRUE(facade->boxes[0].text.endsWith(
         QStringLiteral(". Multimedia Daten können nicht aus der Datenbank gelesen werden") + globalSuffix))
@@ -737,7 +742,7 @@ TEST_F(MediumEditorTest, DeleteAsksAndRemovesTheMediumWithItsKeywords)
         facade->boxes.clear();
         selectMedium(*window, key);
         facade->confirmAnswers = {yes};
-        window->act_loeschen->trigger();
+        clickRibbon(*window->rib_main, window->act_loeschen);
         EXPECT_EQ(boxTexts(), QStringList{"confirm:Soll Multimediaobjekt mit Schlüssel " + QString::number(key)
                                           + " wirklich gelöscht werden?"});
         EXPECT_EQ(count("medium"), yes ? 0 : 1);
@@ -755,7 +760,7 @@ TEST_F(MediumEditorTest, AFailedDeleteLeavesTheKeywords)
     auto window = openWindow();
     selectMedium(*window, key);
     facade->confirmAnswers = {true};
-    window->act_loeschen->trigger();
+    clickRibbon(*window->rib_main, window->act_loeschen);
     ASSERT_EQ(facade->boxes.size(), 2u) << boxTexts().join('\n').toStdString();
     EXPECT_TRUE(facade->boxes[1].text.endsWith(QStringLiteral(". Multimediaeintrag kann nicht gelöscht werden")
                                                + globalSuffix));
@@ -768,8 +773,8 @@ TEST_F(MediumEditorTest, TheEmptyCatalogueRowHasNothingToEditOrDelete)
     auto window = openWindow();
     ASSERT_EQ(column(*window->strg_main, 0), QStringList{""});
     facade->dialogScripts.push_back(neverShown());
-    window->act_offen->trigger();
-    window->act_loeschen->trigger();
+    clickRibbon(*window->rib_main, window->act_offen);
+    clickRibbon(*window->rib_main, window->act_loeschen);
     EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
 }
 
@@ -800,18 +805,21 @@ TEST_F(MediumEditorTest, AFailedListReadingLeavesTheLaterComboBoxesEmpty)
     addLookups();
     auto window = openWindow();
     exec("RENAME TABLE kategorie TO kategorie_weg");
-    Tfrm_medium editor(window.get());
+    facade->dialogScripts.push_back(atEditor([](Tfrm_medium& e) {
+        EXPECT_EQ(items(*e.cbo_typ), QStringList{"Buch"});
+        EXPECT_EQ(e.cbo_kategorie->count(), 0);
+        EXPECT_EQ(e.cbo_standort->count(), 0);
+        EXPECT_EQ(e.cbo_typ->currentIndex(), 0);
+        EXPECT_EQ(e.cbo_kategorie->currentIndex(), -1);
+        EXPECT_EQ(e.cbo_standort->currentIndex(), -1);
+        clickButton(*e.btn_cansle);
+    }));
+    clickRibbon(*window->rib_main, window->act_neu);
+    EXPECT_TRUE(facade->dialogScripts.empty()) << "the editor was not shown";
     ASSERT_EQ(facade->boxes.size(), 1u) << boxTexts().join('\n').toStdString();
     EXPECT_TRUE(facade->boxes[0].text.endsWith(
         QStringLiteral(". Kategorie Daten können nicht gelesen werden. Comboboxen können nicht aufgebaut werden.")))
         << facade->boxes[0].text.toStdString();
-    EXPECT_EQ(items(*editor.cbo_typ), QStringList{"Buch"});
-    EXPECT_EQ(editor.cbo_kategorie->count(), 0);
-    EXPECT_EQ(editor.cbo_standort->count(), 0);
-    editor.prepareNew();
-    EXPECT_EQ(editor.cbo_typ->currentIndex(), 0);
-    EXPECT_EQ(editor.cbo_kategorie->currentIndex(), -1);
-    EXPECT_EQ(editor.cbo_standort->currentIndex(), -1);
 }
 
 TEST_F(MediumEditorTest, AddButtonsStoreANewNameOnceAndSelectIt)
@@ -880,7 +888,7 @@ TEST_F(MediumEditorTest, AddButtonsStoreANewNameOnceAndSelectIt)
             retype(combo, added);
             clickButton(*e.btn_ok);
         }));
-        window->act_neu->trigger();
+        clickRibbon(*window->rib_main, window->act_neu);
         EXPECT_EQ(scalar("SELECT " + c.name + " FROM medium JOIN " + c.table + " ON " + c.key + " = " + c.foreignKey),
                   toAnsi(added));
         exec("DELETE FROM medium");
@@ -999,7 +1007,7 @@ TEST_F(MediumEditorTest, PeriodButtonsWorkForANewMediumToo)
         EXPECT_EQ(e.dat_ende->date(), QDate::currentDate().addDays(30));
         clickButton(*e.btn_cansle);
     }));
-    window->act_neu->trigger();
+    clickRibbon(*window->rib_main, window->act_neu);
     EXPECT_EQ(count("medium"), 0);
 }
 
@@ -1012,7 +1020,7 @@ TEST_F(MediumEditorTest, TheReceiptOfANewMediumAsksToStoreItFirst)
         clickButton(*e.btn_quitung);
         clickButton(*e.btn_cansle);
     }));
-    window->act_neu->trigger();
+    clickRibbon(*window->rib_main, window->act_neu);
     EXPECT_EQ(boxTexts(), QStringList{"error:Daten müssen zuerst gespeichert werden" + globalSuffix});
     EXPECT_EQ(count("medium"), 0);
     EXPECT_EQ(printer->printDialogs, 0);
