@@ -1,4 +1,5 @@
 #include "QtPrinting.h"
+#include "Waiting.h"
 #include "ui/HeaderControl.h"
 
 #include <QSignalSpy>
@@ -18,7 +19,7 @@ protected:
         header.setSections(captions, {50, 400, 100, 100, 60, 100});
         header.resize(909, header.height());
         header.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&header));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&header, patience));
     }
 
     QPoint rightEdge(int index) const

@@ -1120,7 +1120,7 @@ TEST_F(MediumEditorTest, TheTabKeyFollowsTheLaidOutOrder)
     Tfrm_medium editor(window.get());
     editor.show();
     editor.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor, patience));
     auto walk = [&](Page page, QWidget* start, int steps) {
         clickTab(*editor.tab_medium, page);
         clickInto(*start);

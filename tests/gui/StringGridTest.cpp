@@ -1,4 +1,5 @@
 #include "QtPrinting.h"
+#include "Waiting.h"
 #include "UserInput.h"
 #include "ui/StringGrid.h"
 
@@ -37,7 +38,7 @@ protected:
     {
         grid.resize(400, 300);
         grid.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid, patience));
         fixed = grid.findChild<QTableView*>(QStringLiteral("fixedColumn"));
         ASSERT_NE(fixed, nullptr);
     }
