@@ -1,4 +1,5 @@
 #include "QtPrinting.h"
+#include "UserInput.h"
 #include "ui/Hint.h"
 #include "ui/HintHook.h"
 
@@ -113,16 +114,11 @@ TEST_F(HintHookTest, ReportsEachChangeOfTheHintUnderThePointer)
     window.show();
     HintHook hook;
     QSignalSpy changes(&hook, &HintHook::hintChanged);
-    auto pointAt = [](QWidget* widget) {
-        QCursor::setPos(widget->mapToGlobal(widget->rect().center()));
-        QEvent enter(QEvent::Enter);
-        QApplication::sendEvent(widget, &enter);
-    };
 
-    pointAt(removeButton);
-    pointAt(removeButton);
-    pointAt(plain);
-    pointAt(outside);
+    pointAt(*removeButton);
+    pointAt(*removeButton);
+    pointAt(*plain);
+    pointAt(*outside);
 
     QStringList reported;
     for (const QList<QVariant>& change : changes)
