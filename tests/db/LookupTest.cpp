@@ -1,8 +1,8 @@
 #include "TestDb.h"
+#include "Waiting.h"
 
 #include "sys/Exception.h"
 
-#include <chrono>
 #include <thread>
 
 class LookupTest : public DbTest {};
@@ -44,12 +44,7 @@ TEST_F(LookupTest, NewEntriesReturnTheirOwnKeyEvenWithASecondWriter)
     int32_t ours = 0;
     QString failure;
     std::thread program([&] { failure = failureOf([&] { ours = daten.standort_in("Unser Ort"); }); });
-    bool waiting = false;
-    for (int i = 0; i < 1200 && !waiting; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        waiting = *scalar(ourWait) == "1";
-    }
-    EXPECT_TRUE(waiting) << "our insert never waited for the second writer";
+    EXPECT_TRUE(pollUntil([&] { return *scalar(ourWait) == "1"; })) << "our insert never waited for the second writer";
     exec("INSERT INTO standort (ort) VALUES ('Fremder Ort')");
     exec("COMMIT");
     program.join();
