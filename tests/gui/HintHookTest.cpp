@@ -35,18 +35,20 @@ TEST(Hint, SplitsAtTheFirstBar)
     }
 }
 
-TEST(Hint, SetsTheTooltipAndKeepsTheWholeHintInOnePlace)
+TEST(Hint, TheTooltipShowsTheShortPartAndTheHookTheLongOne)
 {
     QLabel label;
     setHint(&label, QStringLiteral("Sortieren|Spaltenbreite bestimmen oder sortieren"));
     EXPECT_EQ(label.toolTip(), QStringLiteral("Sortieren"));
-    EXPECT_EQ(label.property("hint").toString(), QStringLiteral("Sortieren|Spaltenbreite bestimmen oder sortieren"));
+    EXPECT_EQ(HintHook::hintFor(&label), QStringLiteral("Spaltenbreite bestimmen oder sortieren"));
 
     QAction action;
     setHint(&action, QStringLiteral("Löschen|Eintrag löschen"));
-    EXPECT_EQ(action.toolTip(), QStringLiteral("Löschen"));
+    QToolButton button;
+    button.setDefaultAction(&action);
+    EXPECT_EQ(button.toolTip(), QStringLiteral("Löschen"));
     EXPECT_EQ(action.statusTip(), QString()) << "the hint hook alone shows the long part";
-    EXPECT_EQ(action.property("hint").toString(), QStringLiteral("Löschen|Eintrag löschen"));
+    EXPECT_EQ(HintHook::hintFor(&button), QStringLiteral("Eintrag löschen"));
 }
 
 // A window with a hinted panel holding a command button, a plain label and a hinted label whose

@@ -325,7 +325,7 @@ TEST_F(RibbonTest, HelpButtonAndHint)
 
     EXPECT_EQ(ribbon->caption(), QStringLiteral("Archivina"));
     EXPECT_EQ(ribbon->toolTip(), QStringLiteral("Archivina bedienen"));
-    EXPECT_EQ(ribbon->property("hint").toString(), QStringLiteral("Archivina bedienen"));
+    EXPECT_EQ(HintHook::hintFor(ribbon.get()), QStringLiteral("Archivina bedienen"));
 }
 
 } // namespace
