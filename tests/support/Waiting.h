@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include <chrono>
 #include <functional>
 #include <utility>
 
@@ -18,4 +19,6 @@ bool waitUntil(Condition condition)
 
 // Asks until the condition holds, without running the event loop: for the server's state, which no
 // event announces, also from a thread of the test's own. False if it still does not after `patience`.
-bool pollUntil(const std::function<bool()>& condition);
+// `interval` lies between two questions.
+bool pollUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds interval = std::chrono::milliseconds(10));
