@@ -3,6 +3,7 @@
 
 #include "sys/Exception.h"
 
+#include <chrono>
 #include <thread>
 
 class LookupTest : public DbTest {};
@@ -44,7 +45,9 @@ TEST_F(LookupTest, NewEntriesReturnTheirOwnKeyEvenWithASecondWriter)
     int32_t ours = 0;
     QString failure;
     std::thread program([&] { failure = failureOf([&] { ours = daten.standort_in("Unser Ort"); }); });
-    EXPECT_TRUE(pollUntil([&] { return *scalar(ourWait) == "1"; })) << "our insert never waited for the second writer";
+    // InnoDB renews what that table shows only once nobody has read it for a tenth of a second.
+    EXPECT_TRUE(pollUntil([&] { return *scalar(ourWait) == "1"; }, std::chrono::milliseconds(200)))
+        << "our insert never waited for the second writer";
     exec("INSERT INTO standort (ort) VALUES ('Fremder Ort')");
     exec("COMMIT");
     program.join();
