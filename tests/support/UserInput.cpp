@@ -53,6 +53,13 @@ void retype(QWidget& control, const QString& text)
         typeText(text);
 }
 
+void drag(QWidget& widget, QPoint from, QPoint to)
+{
+    QTest::mousePress(&widget, Qt::LeftButton, {}, from);
+    QTest::mouseMove(&widget, to);
+    QTest::mouseRelease(&widget, Qt::LeftButton, {}, to);
+}
+
 void pointAt(QWidget& control)
 {
     const QPoint middle = control.rect().center();

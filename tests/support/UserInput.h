@@ -30,6 +30,9 @@ void clickInto(QWidget& control);
 // deletes what was there.
 void retype(QWidget& control, const QString& text);
 
+// Drags with the left button held from one point of a widget to another.
+void drag(QWidget& widget, QPoint from, QPoint to);
+
 // Moves the mouse pointer onto the middle of a control.
 void pointAt(QWidget& control);
 
