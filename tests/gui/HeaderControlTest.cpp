@@ -1,4 +1,5 @@
 #include "QtPrinting.h"
+#include "UserInput.h"
 #include "Waiting.h"
 #include "ui/HeaderControl.h"
 
@@ -27,13 +28,8 @@ protected:
         return {header.sectionViewportPosition(index) + header.sectionSize(index) - 1, header.height() / 2};
     }
 
-    // Drags with the left button held, as a person resizing a section.
-    void drag(QPoint from, QPoint to)
-    {
-        QTest::mousePress(header.viewport(), Qt::LeftButton, {}, from);
-        QTest::mouseMove(header.viewport(), to);
-        QTest::mouseRelease(header.viewport(), Qt::LeftButton, {}, to);
-    }
+    // Drags as a person resizing a section.
+    void drag(QPoint from, QPoint to) { ::drag(*header.viewport(), from, to); }
 
     HeaderControl header;
 };

@@ -172,7 +172,11 @@ TEST_F(MainWindowTest, ARestartConnectsFillsTheGridAndRestoresTheWindow)
     EXPECT_EQ(window.hec_main->sectionWidth(1), 300);
     EXPECT_EQ(window.strg_main->gridColumnWidth(1), 299);
 
-    window.hec_main->resizeSection(2, 200);
+    // The user widens the third column by dragging its right edge.
+    const QPoint edge(window.hec_main->sectionViewportPosition(2) + window.hec_main->sectionSize(2) - 1,
+                      window.hec_main->height() / 2);
+    drag(*window.hec_main->viewport(), edge, edge + QPoint(80, 0));
+    EXPECT_EQ(window.strg_main->gridColumnWidth(2), 199) << "the grid follows the header";
     window.close();
     EXPECT_EQ(WindowSettings().readInteger("column2"), 200);
 }

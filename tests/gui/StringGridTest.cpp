@@ -228,9 +228,7 @@ TEST_F(ShownGrid, ColumnZeroIsNeverSelected)
 TEST_F(ShownGrid, DraggingSelectsABlock)
 {
     fill(5);
-    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, cellCentre(0, 1));
-    QTest::mouseMove(grid.viewport(), cellCentre(2, 3));
-    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, cellCentre(2, 3));
+    drag(*grid.viewport(), cellCentre(0, 1), cellCentre(2, 3));
     EXPECT_EQ(grid.selectionModel()->selectedIndexes().size(), 9);
     EXPECT_EQ(grid.currentRow(), 2);
 }
