@@ -126,31 +126,46 @@ std::optional<RibbonButton> ribbonButton(Ribbon& ribbon, QAction* command)
     return std::nullopt;
 }
 
-} // namespace
-
-void clickRibbon(Ribbon& ribbon, QAction* command, const Click& click)
+// Clicks the tab of the command's button unless it is shown, then the button: the button, or
+// nullptr when the ribbon has none.
+QToolButton* clickTabAndButton(Ribbon& ribbon, QAction* command, const Click& click)
 {
-    const std::string name = command->objectName().toStdString();
     const std::optional<RibbonButton> found = ribbonButton(ribbon, command);
     if (!found) {
-        ADD_FAILURE() << "no ribbon button runs " << name;
-        return;
+        ADD_FAILURE() << "no ribbon button runs " << command->objectName().toStdString();
+        return nullptr;
     }
     QToolButton& button = *found->button;
     if (found->tab && ribbon.activeTab() != *found->tab) {
         auto* tabs = ribbon.findChild<QTabBar*>();
         click(*tabs, tabs->tabRect(*found->tab).center());
     }
-    if (!waitUntil([&button] { return button.isVisible(); })) {
-        ADD_FAILURE() << "the button of " << name << " is not on the screen";
-        return;
-    }
+    click(button, button.rect().center());
+    return &button;
+}
+
+} // namespace
+
+void clickRibbon(Ribbon& ribbon, QAction* command, const Click& click)
+{
     // Connected after the program's own handler, this runs once that has finished.
     bool ran = false;
     const QMetaObject::Connection done = QObject::connect(command, &QAction::triggered, [&ran] { ran = true; });
-    click(button, button.rect().center());
-    EXPECT_TRUE(waitUntil([&ran] { return ran; })) << "the click on " << name << " ran nothing";
+    const Click visibleFirst = [&click](QWidget& widget, QPoint at) {
+        if (waitUntil([&widget] { return widget.isVisible(); }))
+            click(widget, at);
+        else
+            ADD_FAILURE() << widget.objectName().toStdString() << " is not on the screen";
+    };
+    if (clickTabAndButton(ribbon, command, visibleFirst) != nullptr)
+        EXPECT_TRUE(waitUntil([&ran] { return ran; })) << "the click on " << command->objectName().toStdString()
+                                                        << " ran nothing";
     QObject::disconnect(done);
+}
+
+void pressRibbon(Ribbon& ribbon, QAction* command)
+{
+    clickTabAndButton(ribbon, command, clickPoint);
 }
 
 QWidget* focusedControl()

@@ -57,6 +57,9 @@ void clickPoint(QWidget& widget, QPoint at);
 // shown, then on the button; or on its button in the quick access toolbar. Returns once the
 // command has run; a command without a button, or one that did not run, fails the test.
 void clickRibbon(Ribbon& ribbon, QAction* command, const Click& click = clickPoint);
+// Clicks a command's tab and button as clickRibbon does, whatever then happens: for a click that
+// is meant to run nothing.
+void pressRibbon(Ribbon& ribbon, QAction* command);
 
 // The control that has the focus, or the nearest named control around it (the inner edit of a
 // combo box or date picker counts as the control).
