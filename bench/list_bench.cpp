@@ -105,7 +105,7 @@ double best(const std::vector<double>& values)
 std::string plainStatement(const std::string& statement)
 {
     const QString column = QStringLiteral("COLUMN");
-    const QString converted = QRegularExpression::escape(germanText(column));
+    const QString converted = QRegularExpression::escape(germanCollated(column));
     const QRegularExpression german(QString(converted).replace(column, QStringLiteral("(\\w+)")));
     const QString text = QString::fromLatin1(statement);
     const QString plain = QString(text).replace(german, QStringLiteral("\\1"));
