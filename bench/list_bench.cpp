@@ -7,10 +7,14 @@
 //
 // First it prints the heap the six lists of get_mediumListe take beside the size of their text
 // ("memory." lines). Then each operation runs once to warm up and to write the statement it sent
-// to DIR/<n>.sql, and then in --pairs pairs with the client, the side that starts alternating.
+// to DIR/<n>.sql, and where it orders or matches in German the plain statement (each converted
+// column bare: "order by titel", "titel like ...") to DIR/<n>-plain.sql; then in --pairs rounds
+// with the client running each file, the side that starts moving on from round to round.
 // One tab-separated line per operation: name, rows, median program ms, median client ms, the
-// median of the pairs' ratios, best program ms, best client ms, median program CPU ms, peak MiB
-// of this process while the operation ran. Program times are wall times of the Daten call (the lists' destruction not
+// median of the rounds' ratios (program over client), best program ms, best client ms, median
+// program CPU ms, peak MiB of this process while the operation ran, median client ms of the
+// plain statement and the median of the rounds' ratios program over that ("-" and "-" without a
+// plain statement). Program times are wall times of the Daten call (the lists' destruction not
 // counted); client times include the client's start-up.
 #include "BenchServer.h"
 #include "ClientPairs.h"
@@ -21,6 +25,7 @@
 #include "db/Query.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <malloc.h>
 
@@ -94,7 +99,22 @@ double best(const std::vector<double>& values)
     return *std::min_element(values.begin(), values.end());
 }
 
-void timeCase(const Case& c, int pairs, const std::string& client, const std::string& file)
+// The statement without the German order and matching: each column the program converts to
+// compare it in German, bare again (order by titel, titel like ...), so that the server compares
+// in the tables' own collation. Empty when the statement has nothing German.
+std::string plainStatement(const std::string& statement)
+{
+    const QString column = QStringLiteral("COLUMN");
+    const QString converted = QRegularExpression::escape(germanCollated(column));
+    const QRegularExpression german(QString(converted).replace(column, QStringLiteral("(\\w+)")));
+    const QString text = QString::fromLatin1(statement);
+    const QString plain = QString(text).replace(german, QStringLiteral("\\1"));
+    return plain == text ? std::string() : plain.toLatin1().toStdString();
+}
+
+// The program, the client with the same statement and, where the statement orders or matches in
+// German, the client with the plain one, in rounds.
+void timeCase(const Case& c, int rounds, const std::string& client, const std::string& file)
 {
     Daten daten;
     qsizetype rows = 0;
@@ -110,12 +130,26 @@ void timeCase(const Case& c, int pairs, const std::string& client, const std::st
     };
     program();
     writeStatementFile(*c.query, file);
+    std::vector<std::function<double()>> sides = {program, [&] { return clientMs(client, file); }};
+    const std::string plain = plainStatement(sentStatement(*c.query));
+    const std::string plainFile = file.substr(0, file.rfind('.')) + "-plain.sql";
+    if (!plain.empty()) {
+        writeStatementFile(plain, plainFile);
+        sides.push_back([&] { return clientMs(client, plainFile); });
+    }
     cpu.clear();
     resetPeak();
-    const PairTimes times = runPairs(pairs, program, [&] { return clientMs(client, file); });
-    std::printf("%s\t%lld\t%.1f\t%.1f\t%.3f\t%.1f\t%.1f\t%.1f\t%.1f\n", c.name.c_str(),
-                static_cast<long long>(rows), times.programMedian(), times.clientMedian(), times.ratio(),
-                best(times.program), best(times.client), median(cpu), statusKib("VmHWM") / 1024.0);
+    const std::vector<std::vector<double>> times = runRounds(rounds, sides);
+    const PairTimes german{times[0], times[1]};
+    std::printf("%s\t%lld\t%.1f\t%.1f\t%.3f\t%.1f\t%.1f\t%.1f\t%.1f", c.name.c_str(), static_cast<long long>(rows),
+                german.programMedian(), german.clientMedian(), german.ratio(), best(german.program),
+                best(german.client), median(cpu), statusKib("VmHWM") / 1024.0);
+    if (plain.empty()) {
+        std::printf("\t-\t-\n");
+    } else {
+        const PairTimes plainPair{times[0], times[2]};
+        std::printf("\t%.1f\t%.3f\n", plainPair.clientMedian(), plainPair.ratio());
+    }
     std::fflush(stdout);
 }
 

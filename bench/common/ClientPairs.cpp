@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
+#include <utility>
 
 double median(std::vector<double> values)
 {
@@ -24,10 +25,15 @@ std::string sentStatement(const Query& query)
     return query.params().bind([&](std::string_view text) { return c.quote(text); });
 }
 
+std::string writeStatementFile(const std::string& statement, const std::string& path)
+{
+    std::ofstream(path, std::ios::binary) << statement << ";\n";
+    return path;
+}
+
 std::string writeStatementFile(const Query& query, const std::string& path)
 {
-    std::ofstream(path, std::ios::binary) << sentStatement(query) << ";\n";
-    return path;
+    return writeStatementFile(sentStatement(query), path);
 }
 
 double clientMs(const std::string& command, const std::string& file)
@@ -49,14 +55,17 @@ double PairTimes::ratio() const
 
 PairTimes runPairs(int pairs, const std::function<double()>& program, const std::function<double()>& client)
 {
-    PairTimes times;
-    for (int i = 0; i < pairs; ++i) {
-        if (i % 2 == 0) {
-            times.program.push_back(program());
-            times.client.push_back(client());
-        } else {
-            times.client.push_back(client());
-            times.program.push_back(program());
+    std::vector<std::vector<double>> times = runRounds(pairs, {program, client});
+    return {std::move(times[0]), std::move(times[1])};
+}
+
+std::vector<std::vector<double>> runRounds(int rounds, const std::vector<std::function<double()>>& sides)
+{
+    std::vector<std::vector<double>> times(sides.size());
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t i = 0; i < sides.size(); ++i) {
+            const size_t side = (round + i) % sides.size();
+            times[side].push_back(sides[side]());
         }
     }
     return times;

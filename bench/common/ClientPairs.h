@@ -11,6 +11,7 @@ double median(std::vector<double> values);
 // The statement text exactly as the query last sent it: its lines joined, its parameters bound.
 std::string sentStatement(const Query& query);
 // Writes the statement into a file the command-line client can run; returns the file's path.
+std::string writeStatementFile(const std::string& statement, const std::string& path);
 std::string writeStatementFile(const Query& query, const std::string& path);
 
 // The command-line client's wall time in milliseconds for the statement in `file`: `command`
@@ -30,3 +31,7 @@ struct PairTimes {
     double ratio() const;
 };
 PairTimes runPairs(int pairs, const std::function<double()>& program, const std::function<double()>& client);
+
+// The same for more sides: each round runs every side once, one after the other, the side that
+// starts moving on by one from round to round. One list of times per side, in the sides' order.
+std::vector<std::vector<double>> runRounds(int rounds, const std::vector<std::function<double()>>& sides);

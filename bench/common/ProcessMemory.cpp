@@ -4,9 +4,9 @@
 
 #include <fstream>
 
-long statusKib(const std::string& name)
+long statusKib(const std::string& name, const std::string& process)
 {
-    std::ifstream status("/proc/self/status");
+    std::ifstream status("/proc/" + process + "/status");
     const std::string prefix = name + ":";
     for (std::string line; std::getline(status, line);)
         if (line.starts_with(prefix))

@@ -12,6 +12,16 @@
 
 namespace {
 
+// The X connection of a program that runs on X11; null on any other platform. Qt's offscreen
+// platform also answers for the X11 interface (its GLX variant), with no connection behind it.
+xcb_connection_t* xcbConnection()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
 template <class Reply>
 using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
 
@@ -44,10 +54,9 @@ protected:
     {
         if (event->type() == QEvent::PlatformSurface
             && static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated) {
-            if (auto* window = qobject_cast<QWindow*>(watched)) {
-                if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
-                    shareScreenColormap(x11->connection(), static_cast<xcb_window_t>(window->winId()));
-            }
+            auto* window = qobject_cast<QWindow*>(watched);
+            if (xcb_connection_t* connection = xcbConnection(); window != nullptr && connection != nullptr)
+                shareScreenColormap(connection, static_cast<xcb_window_t>(window->winId()));
         }
         return false;
     }
@@ -57,6 +66,6 @@ protected:
 
 void useScreenColormap()
 {
-    if (qGuiApp->nativeInterface<QNativeInterface::QX11Application>() != nullptr)
+    if (xcbConnection() != nullptr)
         qGuiApp->installEventFilter(new ColormapFilter(qGuiApp));
 }

@@ -5,7 +5,6 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <set>
 #include <thread>
 
@@ -253,10 +252,11 @@ TEST_F(ConnectionTest, ALinkLostDuringAStatementFailsItAndItIsNotSentAgain)
     exec("INSERT INTO mediumtyp (typ) VALUES ('langsam')");
     // A read that takes its time.
     exec("RENAME TABLE mediumtyp TO mediumtyp_daten");
-    exec("CREATE VIEW mediumtyp AS SELECT mediumtyp_pk, typ FROM mediumtyp_daten WHERE SLEEP(2) = 0");
+    exec("CREATE VIEW mediumtyp AS SELECT mediumtyp_pk, typ FROM mediumtyp_daten WHERE SLEEP(10) = 0");
     const std::string id = *scalarOnProgram("SELECT CONNECTION_ID()");
+    // The link goes while the server works on the read.
     std::thread killer([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(waitUntilWorkingOn(id, "mediumtyp")) << "the read never reached the server";
         exec("KILL CONNECTION " + id);
     });
     std::vector<int32_t> keys;

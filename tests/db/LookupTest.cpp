@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "Waiting.h"
 
 #include "sys/Exception.h"
 
@@ -45,12 +46,9 @@ TEST_F(LookupTest, NewEntriesReturnTheirOwnKeyEvenWithASecondWriter)
     int32_t ours = 0;
     QString failure;
     std::thread program([&] { failure = failureOf([&] { ours = daten.standort_in("Unser Ort"); }); });
-    bool waiting = false;
-    for (int i = 0; i < 1200 && !waiting; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        waiting = *scalar(ourWait) == "1";
-    }
-    EXPECT_TRUE(waiting) << "our insert never waited for the second writer";
+    // InnoDB renews what that table shows only once nobody has read it for a tenth of a second.
+    EXPECT_TRUE(pollUntil([&] { return *scalar(ourWait) == "1"; }, std::chrono::milliseconds(200)))
+        << "our insert never waited for the second writer";
     exec("INSERT INTO standort (ort) VALUES ('Fremder Ort')");
     exec("COMMIT");
     program.join();

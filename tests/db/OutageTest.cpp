@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <thread>
 
 namespace {
@@ -174,14 +173,9 @@ TEST_F(OutageTest, AServerFrozenDuringACallEndsItAfterTheTimeout)
     connection().setIoTimeout(3);
     daten.db_start();
     // Frozen as soon as the server works on the program's read.
-    const std::string programAtWork = "SELECT COUNT(*) FROM INFORMATION_SCHEMA.PROCESSLIST WHERE INFO LIKE '%mediumtyp%'"
-                                      " AND ID = " + *scalarOnProgram("SELECT CONNECTION_ID()");
+    const std::string program = *scalarOnProgram("SELECT CONNECTION_ID()");
     std::thread freezer([&] {
-        for (int i = 0; i < 500; ++i) {
-            if (*scalar(programAtWork) != "0")
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        EXPECT_TRUE(waitUntilWorkingOn(program, "mediumtyp")) << "the read never reached the server";
         ServerControl::freeze();
     });
     std::vector<int32_t> keys;

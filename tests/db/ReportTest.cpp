@@ -1,6 +1,7 @@
 #include "PdfText.h"
 #include "ScriptedFacade.h"
 #include "TestDb.h"
+#include "Waiting.h"
 
 #include "sys/Exception.h"
 
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QPrinter>
 #include <QTemporaryDir>
-#include <QThread>
 
 namespace {
 
@@ -450,8 +450,12 @@ TEST_F(ReportTest, TheInventoryIsReadOnceAndOnlyAfterTheDialogs)
     const long long before = selects();
     facade->whileTitleDialogOpen = [&] {
         EXPECT_EQ(selects(), before + 1) << "no statement before the dialog is answered";
-        QThread::msleep(2500);
-        EXPECT_EQ(str(scalar("SELECT COMMAND FROM information_schema.PROCESSLIST WHERE ID = " + program)), "Sleep");
+        // The user takes longer to answer than the server waits to write a result: all that time
+        // the program's link lies idle, with no result waiting on it that the server would give up.
+        const std::string idleLong = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + program
+                                     + " AND COMMAND = 'Sleep' AND TIME_MS >= 2000";
+        EXPECT_TRUE(pollUntil([&] { return *scalar(idleLong) == "1"; }))
+            << "the program's link: " << str(scalar("SELECT COMMAND FROM information_schema.PROCESSLIST WHERE ID = " + program));
     };
     const std::vector<PdfPage> pages = exportInventory();
     // 20 rows on the first page, 22 on each further one.

@@ -7,8 +7,10 @@
 #include "LookupEditor.h"
 #include "Main_frm.h"
 #include "Medium_frm.h"
+#include "ModalWindows.h"
 #include "ShownModally.h"
 #include "UserInput.h"
+#include "Waiting.h"
 #include "WindowNumbersCheck.h"
 
 #include "ui/FramePlacement.h"
@@ -50,16 +52,22 @@ void xdotool(const QStringList& arguments)
 {
     QProcess tool;
     tool.start(QStringLiteral("xdotool"), arguments);
-    ASSERT_TRUE(tool.waitForFinished(10000)) << arguments.join(' ').toStdString();
+    ASSERT_TRUE(tool.waitForFinished(patience)) << arguments.join(' ').toStdString();
     EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+}
+
+// The output of one of the X tools.
+QString xtool(const QString& tool, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    EXPECT_TRUE(process.waitForFinished(patience)) << tool.toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 QString xprop(const QStringList& arguments)
 {
-    QProcess tool;
-    tool.start(QStringLiteral("xprop"), arguments);
-    EXPECT_TRUE(tool.waitForFinished(10000));
-    return QString::fromUtf8(tool.readAllStandardOutput());
+    return xtool(QStringLiteral("xprop"), arguments);
 }
 
 // The title the window manager shows for the window.
@@ -94,12 +102,35 @@ bool framed(const QWidget& window)
     return window.isVisible() && frameOf(window) != window.geometry();
 }
 
+// Where the window's client area is as the X server has it now.
+QRect geometryInX(const QWidget& window)
+{
+    const QString info = xtool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window.winId())});
+    auto value = [&info](const char* name) {
+        const QRegularExpression line(QString::fromLatin1(name) + QStringLiteral(":\\s+(-?\\d+)"));
+        return line.match(info).captured(1).toInt();
+    };
+    return {value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height")};
+}
+
+// The window is framed, active, and where the X server has it: the window manager's moves have
+// reached it.
+bool settled(const QWidget& window)
+{
+    return framed(window) && window.isActiveWindow() && window.geometry() == geometryInX(window);
+}
+
+// The clicks and keys go through the X server: each comes once the program reads it, so the test
+// waits for what it does.
+void clickOnScreen(QPoint at)
+{
+    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+             QStringLiteral("1")});
+}
+
 void clickAt(const QWidget* widget, QPoint at)
 {
-    const QPoint global = widget->mapToGlobal(at);
-    xdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
-             QStringLiteral("click"), QStringLiteral("1")});
-    QTest::qWait(100);
+    clickOnScreen(widget->mapToGlobal(at));
 }
 
 void clickOn(const QWidget* widget)
@@ -110,19 +141,36 @@ void clickOn(const QWidget* widget)
 void pressKeys(const QString& keys)
 {
     xdotool({QStringLiteral("key"), keys});
-    QTest::qWait(100);
 }
 
-// Runs a command as the user does: a click on its tab, then on its button.
+// Runs a command as the user does, with the mouse, through the X server.
 void runCommand(Tfrm_main& window, QAction* command)
 {
-    int tab = 0;
-    QToolButton* button = ribbonButton(*window.rib_main, command, &tab);
-    if (button == nullptr)
-        return;
-    auto* tabs = window.rib_main->findChild<QTabBar*>();
-    clickAt(tabs, tabs->tabRect(tab).center());
-    clickOn(button);
+    clickRibbon(*window.rib_main, command, [](QWidget& widget, QPoint at) { clickAt(&widget, at); });
+}
+
+// Makes the window the active one with a click on its title bar, on its caption where the other
+// window leaves it free (away from the buttons at either end).
+bool activateByTitleBar(const QWidget& window, const QWidget& other)
+{
+    const QRect frame = frameOf(window);
+    const QRect covered = frameOf(other);
+    const int y = (frame.top() + window.geometry().top()) / 2;
+    for (int step = 0; step < frame.width() / 2 - 60; step += 10) {
+        for (const int x : {frame.center().x() - step, frame.center().x() + step}) {
+            if (!covered.contains(x, y)) {
+                clickOnScreen({x, y});
+                return waitUntil([&window] { return window.isActiveWindow(); });
+            }
+        }
+    }
+    ADD_FAILURE() << windowName(&other).toStdString() << " covers the title bar of " << windowName(&window).toStdString();
+    return false;
+}
+
+void clickEntry(const QListWidget& contents, const QListWidgetItem* entry)
+{
+    clickAt(contents.viewport(), contents.visualItemRect(entry).center());
 }
 
 // The help window, once it is open, framed, active and whole on its screen (the window manager
@@ -130,7 +178,7 @@ void runCommand(Tfrm_main& window, QAction* command)
 QWidget* openedHelp()
 {
     QWidget* help = nullptr;
-    const bool opened = QTest::qWaitFor([&help] {
+    const bool opened = waitUntil([&help] {
         help = HelpWindow::openWindow();
         return help && framed(*help) && help->isActiveWindow()
             && help->screen()->availableGeometry().contains(frameOf(*help));
@@ -154,7 +202,7 @@ QImage capturedByXwd(WId window)
 {
     QProcess tool;
     tool.start(QStringLiteral("xwd"), {QStringLiteral("-silent"), QStringLiteral("-id"), QString::number(window)});
-    if (!tool.waitForFinished(10000))
+    if (!tool.waitForFinished(patience))
         return {};
     const QByteArray dump = tool.readAllStandardOutput();
     if (dump.size() < 100)
@@ -275,11 +323,12 @@ bool textPaintedIn(const QImage& image, const QRect& area)
 
 // Shows the program's real boxes (error, information, question, input, PDF title), and with
 // `realDialogs` its dialogs too; `answer` acts in each once it is framed and active on the
-// screen, as the user then sees it.
+// screen, as the user then sees it. However the answer ends, the box does not outlive it.
 class RealBoxesFacade : public HelpingFacade {
 public:
     std::function<void(QDialog&)> answer;
     bool realDialogs = false;
+    int closedBoxes = 0;
 
     void error(QWidget* parent, const QString& text) override
     {
@@ -324,9 +373,13 @@ private:
             if (box == nullptr || !framed(*box) || !box->isActiveWindow())
                 return;
             watch.stop();
-            answer(*box);
+            answerModal(*box, [this, box] { answer(*box); });
         });
         watch.start();
+        struct Closed {
+            int& count;
+            ~Closed() { ++count; }
+        } closed{closedBoxes};
         return show();
     }
 
@@ -412,9 +465,7 @@ protected:
     {
         auto window = std::make_unique<Tfrm_main>();
         window->show();
-        EXPECT_TRUE(QTest::qWaitFor([&window] { return framed(*window) && window->isActiveWindow(); }));
-        // Let the window settle inside its frame.
-        QTest::qWait(200);
+        EXPECT_TRUE(waitUntil([&window] { return settled(*window); }));
         return window;
     }
 };
@@ -433,6 +484,7 @@ TEST_F(DesktopTest, TheWindowComesBackAsItWasClosedThroughEveryRestart)
     for (int restart = 1; restart <= 3; ++restart) {
         SCOPED_TRACE(restart);
         auto window = openWindow();
+        waitUntil([&] { return frameOf(*window) == closedFrame; });
         EXPECT_EQ(frameOf(*window), closedFrame);
         window->close();
         EXPECT_EQ(storedWindowSettings(), first);
@@ -447,6 +499,7 @@ TEST_F(DesktopTest, TheWindowComesBackAsItWasClosedThroughEveryRestart)
     });
     auto window = openWindow();
     EXPECT_TRUE(facade->dialogScripts.empty());
+    waitUntil([&] { return frameOf(*window) == closedFrame; });
     EXPECT_EQ(frameOf(*window), closedFrame);
     window->close();
     EXPECT_EQ(storedWindowSettings(), first);
@@ -516,7 +569,7 @@ TEST_F(DesktopTest, HelpFromAModalDialogOpensInFrontOnTheScreenAndTakesInput)
         facade->dialogScripts.push_back([&](QDialog& dialog) {
             ran = true;
             ShownModally shown(dialog);
-            EXPECT_TRUE(QTest::qWaitFor([&dialog] { return framed(dialog); }));
+            EXPECT_TRUE(waitUntil([&dialog] { return settled(dialog); }));
             c.ask(dialog);
             QWidget* help = openedHelp();
             if (help == nullptr) {
@@ -524,28 +577,29 @@ TEST_F(DesktopTest, HelpFromAModalDialogOpensInFrontOnTheScreenAndTakesInput)
                 return int(QDialog::Rejected);
             }
             EXPECT_EQ(facade->helpTopics, QStringList{c.topic});
-            EXPECT_TRUE(inFrontOf(help, &dialog));
+            EXPECT_TRUE(waitUntil([&] { return inFrontOf(help, &dialog); }));
 
-            // Back to the dialog: the help stays above the main window. A click in the help raises
-            // it again and is answered.
-            clickOn(&dialog);
+            // Back to the dialog by its title bar: the help stays above the main window.
+            EXPECT_TRUE(activateByTitleBar(dialog, *help));
             EXPECT_TRUE(inFrontOf(help, window.get()));
+            // Back to the help the same way: in front again, it takes clicks in its contents.
+            EXPECT_TRUE(activateByTitleBar(*help, dialog));
+            EXPECT_TRUE(waitUntil([&] { return inFrontOf(help, &dialog); }));
             auto* contents = help->findChild<QListWidget*>();
             auto* page = help->findChild<QTextBrowser*>();
-            clickAt(contents->viewport(), contents->visualItemRect(contents->item(0)).center());
-            EXPECT_TRUE(help->isActiveWindow());
-            EXPECT_TRUE(inFrontOf(help, &dialog));
+            clickEntry(*contents, contents->item(0));
+            waitUntil([page] { return page->source().fileName() == QStringLiteral("101.html"); });
             EXPECT_EQ(page->source().fileName(), QStringLiteral("101.html"));
             // The contents page is longer than the window: it scrolls under the wheel.
             EXPECT_GT(page->verticalScrollBar()->maximum(), 0);
             const QPoint wheelAt = page->viewport()->mapToGlobal(page->viewport()->rect().center());
             xdotool({QStringLiteral("mousemove"), QString::number(wheelAt.x()), QString::number(wheelAt.y()),
                      QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("3"), QStringLiteral("5")});
-            EXPECT_TRUE(QTest::qWaitFor([page] { return page->verticalScrollBar()->value() > 0; }));
+            EXPECT_TRUE(waitUntil([page] { return page->verticalScrollBar()->value() > 0; }));
             // Closing the help closes the help only.
             QPointer<QWidget> closing = help;
             pressKeys(QString::fromLatin1(c.closeKeys));
-            EXPECT_TRUE(QTest::qWaitFor([&closing] { return closing.isNull() || !closing->isVisible(); }));
+            EXPECT_TRUE(waitUntil([&closing] { return closing.isNull() || !closing->isVisible(); }));
             EXPECT_TRUE(dialog.isVisible());
             EXPECT_EQ(QApplication::activeModalWidget(), &dialog);
             return int(QDialog::Rejected);
@@ -559,22 +613,25 @@ TEST_F(DesktopTest, HelpFromAModalDialogOpensInFrontOnTheScreenAndTakesInput)
     facade->dialogScripts.push_back([&help](QDialog& dialog) {
         auto& db = dynamic_cast<Tfrm_db&>(dialog);
         ShownModally shown(db);
-        EXPECT_TRUE(QTest::qWaitFor([&db] { return framed(db); }));
+        EXPECT_TRUE(waitUntil([&db] { return settled(db); }));
         clickOn(db.btn_hilfe);
         help = openedHelp();
-        EXPECT_TRUE(help && QTest::qWaitFor([&] { return !frameOf(*help).intersects(frameOf(db)); }))
+        EXPECT_TRUE(help && waitUntil([&] { return !frameOf(*help).intersects(frameOf(db)); }))
             << "beside the dialog: help " << (help ? testing::PrintToString(frameOf(*help)) : "none") << ", dialog "
             << testing::PrintToString(frameOf(db));
         clickOn(db.btn_abbrechen);
+        EXPECT_TRUE(waitUntil([&db] { return !db.isVisible(); })) << "Abbrechen closes the dialog";
         return db.result();
     });
     runCommand(*window, window->act_bank);
     ASSERT_FALSE(help.isNull());
     EXPECT_TRUE(help->isVisible());
     auto* contents = help->findChild<QListWidget*>();
-    clickAt(contents->viewport(), contents->visualItemRect(contents->item(2)).center());
-    EXPECT_EQ(help->findChild<QTextBrowser*>()->source().fileName(), QStringLiteral("103.html"));
-    EXPECT_TRUE(help->isActiveWindow());
+    auto* page = help->findChild<QTextBrowser*>();
+    clickEntry(*contents, contents->item(2));
+    waitUntil([page] { return page->source().fileName() == QStringLiteral("103.html"); });
+    EXPECT_EQ(page->source().fileName(), QStringLiteral("103.html"));
+    EXPECT_TRUE(waitUntil([&help] { return help->isActiveWindow(); }));
 }
 
 TEST_F(DesktopTest, WindowTitlesAreExactlyTheCaptions)
@@ -617,13 +674,14 @@ TEST_F(DesktopTest, AltThenFOpensTheApplicationMenuAndAccessKeysRunTheirCommands
     watch.start();
     pressKeys(QStringLiteral("alt"));
     pressKeys(QStringLiteral("f"));
-    QTest::qWait(300);
+    waitUntil([&seen] { return !seen.isEmpty(); });
     EXPECT_EQ(seen, QStringList{"&Datenbank,&Standort...,&Kategorie...,&Mediumtyp...,-,&Hilfe,-,"
                                 "&Archivina Schliessen"});
 
     // The "Extra" tab, chosen with the mouse; then each access key with Alt.
     QTabBar* tabs = window->rib_main->findChild<QTabBar*>();
     clickAt(tabs, tabs->tabRect(1).center());
+    waitUntil([&window] { return window->rib_main->activeTab() == 1; });
     ASSERT_EQ(window->rib_main->activeTab(), 1);
     QStringList ran;
     auto recordDialog = [&ran](QDialog& dialog) {
@@ -634,13 +692,15 @@ TEST_F(DesktopTest, AltThenFOpensTheApplicationMenuAndAccessKeysRunTheirCommands
         {"alt+d", "frm_db"}, {"alt+s", "frm_standort"}, {"alt+k", "dlg_kategorie"}, {"alt+m", "dlg_typ"}};
     for (const auto& [keys, dialog] : keysAndDialogs) {
         facade->dialogScripts.push_back(recordDialog);
+        const qsizetype before = ran.size();
         pressKeys(QString::fromLatin1(keys));
-        QTest::qWait(200);
+        EXPECT_TRUE(waitUntil([&] { return ran.size() > before; })) << keys << " opened no dialog";
     }
     EXPECT_EQ(ran, (QStringList{"frm_db", "frm_standort", "dlg_kategorie", "dlg_typ"}));
+    facade->dialogScripts.clear();
     facade->boxes.clear();
     pressKeys(QStringLiteral("alt+w"));
-    QTest::qWait(200);
+    waitUntil([this] { return !facade->boxes.empty(); });
     EXPECT_EQ(boxTexts(), QStringList{"input:Durchsuche die Stichworte|Suchbegriff|%%"});
 }
 
@@ -655,11 +715,11 @@ TEST_F(DesktopTest, QtsOwnTextsAreGermanAndThePasswordShowsStars)
     facade->dialogScripts.push_back([](QDialog& dialog) {
         auto& db = dynamic_cast<Tfrm_db&>(dialog);
         ShownModally shown(db);
-        EXPECT_TRUE(QTest::qWaitFor([&db] { return framed(db); }));
+        EXPECT_TRUE(waitUntil([&db] { return settled(db); }));
         clickOn(db.edt_pwd);
         pressKeys(QStringLiteral("ctrl+a"));
         xdotool({QStringLiteral("type"), QStringLiteral("geheim")});
-        EXPECT_TRUE(QTest::qWaitFor([&db] { return db.edt_pwd->text() == QStringLiteral("geheim"); }));
+        EXPECT_TRUE(waitUntil([&db] { return db.edt_pwd->text() == QStringLiteral("geheim"); }));
         EXPECT_EQ(db.edt_pwd->displayText(), QStringLiteral("******"));
         return int(QDialog::Rejected);
     });
@@ -690,24 +750,29 @@ TEST_F(DesktopTest, TheDeleteQuestionOfEachLookupEditorIsPaintedAndAnswersFromTh
         boxes.answer = [&](QDialog& dialog) {
             answered = true;
             auto& box = dynamic_cast<QMessageBox&>(dialog);
-            EXPECT_TRUE(QTest::qWaitFor([&box] { return box.windowHandle()->isExposed(); }));
-            QTest::qWait(200);
-            const QImage seen = capturedByXwd(box.winId());
-            ASSERT_EQ(seen.size(), box.size());
             const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
             ASSERT_NE(label, nullptr);
             EXPECT_EQ(label->text(), QStringLiteral("Datensatz löschen?"));
+            // The question as the screen shows it, once the box has painted it there.
+            QImage seen;
+            waitUntil([&] {
+                seen = capturedByXwd(box.winId());
+                return seen.isNull() || textPaintedIn(seen, label->geometry());
+            });
+            ASSERT_EQ(seen.size(), box.size()) << "xwd gave no picture of the box";
             EXPECT_TRUE(textPaintedIn(seen, label->geometry())) << "the question as the screen shows it";
             for (QPushButton* button : box.findChildren<QPushButton*>())
                 EXPECT_TRUE(textPaintedIn(seen, button->geometry().translated(button->parentWidget()->pos())))
                     << button->text().toStdString();
             pressKeys(QString::fromLatin1(c.keys));
         };
-        facade->dialogScripts.push_back([](QDialog& dialog) {
+        facade->dialogScripts.push_back([&boxes](QDialog& dialog) {
             auto& editor = dynamic_cast<LookupEditor&>(dialog);
             ShownModally shown(editor);
-            EXPECT_TRUE(QTest::qWaitFor([&editor] { return framed(editor); }));
+            EXPECT_TRUE(waitUntil([&editor] { return settled(editor); }));
+            const int closedBefore = boxes.closedBoxes;
             clickOn(editor.navigator()->button(DbNavigator::Delete));
+            EXPECT_TRUE(waitUntil([&] { return boxes.closedBoxes > closedBefore; })) << "no question came and went";
             return int(QDialog::Rejected);
         });
         runCommand(*window, c.command);
@@ -744,16 +809,15 @@ TEST_F(DesktopTest, TitleBarsOfferOnlyWhatEachWindowIsFor)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::optional<TitleBar> seen;
-        auto look = [&seen](QDialog& dialog) {
-            seen = titleBarOf(dialog);
+        boxes.answer = [&seen](QDialog& box) {
+            seen = titleBarOf(box);
             pressKeys(QStringLiteral("Escape"));
-            return int(QDialog::Rejected);
         };
-        boxes.answer = [&look](QDialog& dialog) { look(dialog); };
-        facade->dialogScripts.push_back([&look](QDialog& dialog) {
+        facade->dialogScripts.push_back([&seen](QDialog& dialog) {
             ShownModally shown(dialog);
-            EXPECT_TRUE(QTest::qWaitFor([&dialog] { return framed(dialog); }));
-            return look(dialog);
+            EXPECT_TRUE(waitUntil([&dialog] { return settled(dialog); }));
+            seen = titleBarOf(dialog);
+            return int(QDialog::Rejected);
         });
         runCommand(*window, c.command);
         facade->dialogScripts.clear();

@@ -80,7 +80,7 @@ protected:
             user(d);
             return d.result();
         });
-        clickCommand(*window.rib_main, window.*dialog.command);
+        clickRibbon(*window.rib_main, window.*dialog.command);
         facade->dialogScripts.clear();
         EXPECT_TRUE(shown) << dialog.what;
     }

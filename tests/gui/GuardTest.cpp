@@ -1,9 +1,13 @@
+#include "QtPrinting.h"
 #include "ScriptedFacade.h"
+#include "UserInput.h"
 #include "sys/Exception.h"
 #include "ui/Guard.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -78,19 +82,26 @@ TEST_F(Guard, WithoutHandlerTheFailureIsAnErrorBox)
 
 TEST_F(Guard, ActionsAndButtonsRunTheirHandlerGuarded)
 {
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
     QAction action;
-    QPushButton button;
+    auto* actionButton = new QToolButton(&window);
+    actionButton->setDefaultAction(&action);
+    auto* button = new QPushButton(QStringLiteral("Knopf"), &window);
+    layout->addWidget(actionButton);
+    layout->addWidget(button);
+    window.show();
     int runs = 0;
     onTriggered(&action, [&] {
         ++runs;
         throw Exception(QStringLiteral("Aktion"));
     });
-    onClicked(&button, [&] {
+    onClicked(button, [&] {
         ++runs;
         throw std::out_of_range("Knopf");
     });
-    action.trigger();
-    button.click();
+    clickButton(*actionButton);
+    clickButton(*button);
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(reported, (QStringList{QStringLiteral("Aktion"), foreign}));
 }

@@ -1,3 +1,6 @@
+#include "QtPrinting.h"
+#include "UserInput.h"
+#include "Waiting.h"
 #include "ui/HeaderControl.h"
 
 #include <QSignalSpy>
@@ -17,7 +20,7 @@ protected:
         header.setSections(captions, {50, 400, 100, 100, 60, 100});
         header.resize(909, header.height());
         header.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&header));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&header, patience));
     }
 
     QPoint rightEdge(int index) const
@@ -25,13 +28,8 @@ protected:
         return {header.sectionViewportPosition(index) + header.sectionSize(index) - 1, header.height() / 2};
     }
 
-    // Drags with the left button held, as a person resizing a section.
-    void drag(QPoint from, QPoint to)
-    {
-        QTest::mousePress(header.viewport(), Qt::LeftButton, {}, from);
-        QTest::mouseMove(header.viewport(), to);
-        QTest::mouseRelease(header.viewport(), Qt::LeftButton, {}, to);
-    }
+    // Drags as a person resizing a section.
+    void drag(QPoint from, QPoint to) { ::drag(*header.viewport(), from, to); }
 
     HeaderControl header;
 };

@@ -1,3 +1,5 @@
+#include "QtPrinting.h"
+#include "Waiting.h"
 #include "UserInput.h"
 #include "ui/HelpWindow.h"
 
@@ -144,7 +146,7 @@ TEST_F(HelpWindowTest, EscapeClosesTheHelpWhereverTheFocusIs)
         QWidget* window = HelpWindow::openWindow();
         ASSERT_NE(window, nullptr);
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, patience));
         QWidget* control = std::string(where) == "page" ? static_cast<QWidget*>(shownPage())
                                                          : window->findChild<QListWidget*>();
         clickInto(*control);
@@ -159,7 +161,7 @@ TEST_F(HelpWindowTest, TheContentsListShowsEveryTopicWhole)
     QWidget* window = HelpWindow::openWindow();
     ASSERT_NE(window, nullptr);
     auto* contents = window->findChild<QListWidget*>();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, patience));
     const QList<QListWidgetItem*> topics = contents->findItems(QStringLiteral("Kategorien, Standorte, Medientypen"), Qt::MatchExactly);
     ASSERT_EQ(topics.size(), 1);
     EXPECT_EQ(contents->horizontalScrollBar()->maximum(), 0);

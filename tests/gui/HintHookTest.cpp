@@ -1,3 +1,5 @@
+#include "QtPrinting.h"
+#include "UserInput.h"
 #include "ui/Hint.h"
 #include "ui/HintHook.h"
 
@@ -33,18 +35,20 @@ TEST(Hint, SplitsAtTheFirstBar)
     }
 }
 
-TEST(Hint, SetsTheTooltipAndKeepsTheWholeHintInOnePlace)
+TEST(Hint, TheTooltipShowsTheShortPartAndTheHookTheLongOne)
 {
     QLabel label;
     setHint(&label, QStringLiteral("Sortieren|Spaltenbreite bestimmen oder sortieren"));
     EXPECT_EQ(label.toolTip(), QStringLiteral("Sortieren"));
-    EXPECT_EQ(label.property("hint").toString(), QStringLiteral("Sortieren|Spaltenbreite bestimmen oder sortieren"));
+    EXPECT_EQ(HintHook::hintFor(&label), QStringLiteral("Spaltenbreite bestimmen oder sortieren"));
 
     QAction action;
     setHint(&action, QStringLiteral("Löschen|Eintrag löschen"));
-    EXPECT_EQ(action.toolTip(), QStringLiteral("Löschen"));
+    QToolButton button;
+    button.setDefaultAction(&action);
+    EXPECT_EQ(button.toolTip(), QStringLiteral("Löschen"));
     EXPECT_EQ(action.statusTip(), QString()) << "the hint hook alone shows the long part";
-    EXPECT_EQ(action.property("hint").toString(), QStringLiteral("Löschen|Eintrag löschen"));
+    EXPECT_EQ(HintHook::hintFor(&button), QStringLiteral("Eintrag löschen"));
 }
 
 // A window with a hinted panel holding a command button, a plain label and a hinted label whose
@@ -112,16 +116,11 @@ TEST_F(HintHookTest, ReportsEachChangeOfTheHintUnderThePointer)
     window.show();
     HintHook hook;
     QSignalSpy changes(&hook, &HintHook::hintChanged);
-    auto pointAt = [](QWidget* widget) {
-        QCursor::setPos(widget->mapToGlobal(widget->rect().center()));
-        QEvent enter(QEvent::Enter);
-        QApplication::sendEvent(widget, &enter);
-    };
 
-    pointAt(removeButton);
-    pointAt(removeButton);
-    pointAt(plain);
-    pointAt(outside);
+    pointAt(*removeButton);
+    pointAt(*removeButton);
+    pointAt(*plain);
+    pointAt(*outside);
 
     QStringList reported;
     for (const QList<QVariant>& change : changes)

@@ -194,7 +194,7 @@ TEST_F(HomeFiles, AFileThatCannotBeReadIsNamedOnceAndTheDialogRepairsIt)
         // The command opens the dialog again: from the new file, or empty after the same message.
         facade->boxes.clear();
         facade->dialogScripts = {atTheDialog(c.folder ? empty : lines, std::nullopt)};
-        clickCommand(*window.rib_main, window.act_bank);
+        clickRibbon(*window.rib_main, window.act_bank);
         EXPECT_TRUE(facade->dialogScripts.empty());
         EXPECT_EQ(boxTexts(), c.folder ? QStringList{cannotRead(c.reason)} : QStringList());
         window.close();
@@ -219,7 +219,7 @@ TEST_F(HomeFiles, ALinkIntoTheHomeIsReadAndOkPutsAFileInItsPlace)
     EXPECT_EQ(titles(*window.strg_main), catalogueTitles);
 
     facade->dialogScripts = {atTheDialog(lines, lines)};
-    clickCommand(*window.rib_main, window.act_bank);
+    clickRibbon(*window.rib_main, window.act_bank);
     EXPECT_TRUE(facade->dialogScripts.empty());
     EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
     EXPECT_EQ(modeAt(settingsPath()), S_IFREG | 0600u);
@@ -268,7 +268,7 @@ TEST_F(HomeFiles, SettingsThatCannotBeWrittenLeaveTheWindowOnItsConnection)
 
         facade->confirmAnswers = {true};
         facade->dialogScripts = {atTheDialog(c.shown, settingsLines(other))};
-        clickCommand(*window.rib_main, window.act_bank);
+        clickRibbon(*window.rib_main, window.act_bank);
         EXPECT_TRUE(facade->dialogScripts.empty());
         EXPECT_TRUE(daten.schema_exist(other)) << "the test in the dialog created it";
         QStringList expected{QStringLiteral("confirm:Datanbank existiert nicht, soll sie angelegt werden?"),

@@ -1,3 +1,4 @@
+#include "QtPrinting.h"
 #include "ui/Icons.h"
 
 #include <gtest/gtest.h>

@@ -3,13 +3,16 @@
 #include "LookupEditor.h"
 #include "Main_frm.h"
 #include "UserInput.h"
+#include "Waiting.h"
 
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
+#include "ui/HintHook.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,7 +80,7 @@ void typeIntoCell(DbGrid& grid, int row, const QString& text)
 // Waits for a button pressed by its access key, which clicks it a moment later.
 void waitUntilClosed(const QWidget& dialog)
 {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 2000)) << "the dialog stays open";
+    EXPECT_TRUE(waitUntil([&] { return !dialog.isVisible(); })) << "the dialog stays open";
 }
 
 } // namespace
@@ -90,17 +93,18 @@ protected:
         writeSettings(testSettings());
     }
 
-    // Chooses the editor's command; `user` plays the user while the dialog is up, who then
-    // closes it with its close button unless the user closed it already.
+    // The user clicks the editor's command in the (shown) window; `user` plays the user while the
+    // dialog is up, who then closes it with its close button unless the user closed it already.
     void runEditor(Tfrm_main& window, const EditorCase& editor, const std::function<void(LookupEditor&)>& user)
     {
+        window.show();
         bool shown = false;
         facade->dialogScripts.push_back([&](QDialog& dialog) {
             shown = true;
             auto& lookup = dynamic_cast<LookupEditor&>(dialog);
             lookup.show();
             lookup.activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&lookup));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&lookup, patience));
             user(lookup);
             if (lookup.isVisible())
                 clickButton(*lookup.closeButton());
@@ -108,7 +112,7 @@ protected:
             lookup.hide();
             return int(QDialog::Rejected);
         });
-        (window.*editor.command)->trigger();
+        clickRibbon(*window.rib_main, window.*editor.command);
         EXPECT_TRUE(shown) << editor.className;
     }
 
@@ -445,6 +449,7 @@ TEST_F(LookupEditorTest, EscapeCancelsWhatTheGridHoldsFirstAndThenClosesTheDialo
 TEST_F(LookupEditorTest, AnUnreachableServerShowsTwoBoxesAndNoDialog)
 {
     Tfrm_main window;
+    window.show();
     for (const EditorCase& editor : editors) {
         SCOPED_TRACE(editor.className);
         facade->boxes.clear();
@@ -453,7 +458,7 @@ TEST_F(LookupEditorTest, AnUnreachableServerShowsTwoBoxesAndNoDialog)
             ADD_FAILURE() << "the dialog was shown";
             return int(QDialog::Rejected);
         });
-        (window.*editor.command)->trigger();
+        clickRibbon(*window.rib_main, window.*editor.command);
         facade->dialogScripts.clear();
         ASSERT_EQ(facade->boxes.size(), 2u) << boxTexts().join('\n').toStdString();
         EXPECT_TRUE(facade->boxes[0].text.contains(QStringLiteral("Access denied")));
@@ -469,6 +474,7 @@ TEST_F(LookupEditorTest, AnUnreachableServerShowsTwoBoxesAndNoDialog)
 TEST_F(LookupEditorTest, WithoutADataAccessObjectTheCommandsDoNothing)
 {
     Tfrm_main window;
+    window.show();
     delete window.daten;
     window.daten = nullptr;
     facade->dialogScripts.push_back([](QDialog&) {
@@ -476,7 +482,7 @@ TEST_F(LookupEditorTest, WithoutADataAccessObjectTheCommandsDoNothing)
         return int(QDialog::Rejected);
     });
     for (const EditorCase& editor : editors) {
-        (window.*editor.command)->trigger();
+        clickRibbon(*window.rib_main, window.*editor.command);
         EXPECT_FALSE(table(editor).active()) << editor.className;
     }
     EXPECT_EQ(facade->dialogScripts.size(), 1u);
@@ -486,8 +492,9 @@ TEST_F(LookupEditorTest, WithoutADataAccessObjectTheCommandsDoNothing)
 TEST_F(LookupEditorTest, TheAboutBoxNeedsNoDatabaseAndStaysOpenWhenTheLinkIsClicked)
 {
     QFile::remove(settingsPath());
-    daten.db_stop();
     Tfrm_main window;
+    window.show();
+    daten.db_stop();
     facade->boxes.clear();
     bool shown = false;
     facade->dialogScripts.push_back([&](QDialog& dialog) {
@@ -508,7 +515,7 @@ TEST_F(LookupEditorTest, TheAboutBoxNeedsNoDatabaseAndStaysOpenWhenTheLinkIsClic
         EXPECT_EQ(info.result(), int(QDialog::Accepted));
         return info.result();
     });
-    window.act_infoneu->trigger();
+    clickRibbon(*window.rib_main, window.act_infoneu);
     EXPECT_TRUE(shown);
     EXPECT_FALSE(dat_medium->myc_medium->connected());
     EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
@@ -674,8 +681,9 @@ TEST_F(LookupEditorTest, AHintShownInTheStatusBarGoesWithTheEditor)
             pressKey(Qt::Key_S, Qt::AltModifier);
             waitUntilClosed(dialog);
         });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window.statusPanelText(0).isEmpty(); }, 1000))
-            << window.statusPanelText(0).toStdString();
+        // What the pointer rests on now gives its own hint, if any.
+        waitUntil([&] { return window.statusPanelText(0) != QStringLiteral("Datensatz speichern"); });
+        EXPECT_EQ(window.statusPanelText(0), HintHook::hintFor(QApplication::widgetAt(QCursor::pos())));
     }
 }
 

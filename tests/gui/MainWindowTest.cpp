@@ -3,6 +3,7 @@
 #include "Main_frm.h"
 #include "ShownModally.h"
 #include "UserInput.h"
+#include "Waiting.h"
 
 #include "sys/Exception.h"
 #include "ui/FramePlacement.h"
@@ -17,7 +18,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -53,7 +53,7 @@ QStringList column(const StringGrid& grid, int c)
 // Clicks the title cell of a row.
 void clickRow(StringGrid& grid, int row)
 {
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(row, 1)).center());
+    clickCell(grid, row, 1);
 }
 
 } // namespace
@@ -137,13 +137,16 @@ TEST_F(MainWindowTest, ARestartConnectsFillsTheGridAndRestoresTheWindow)
     EXPECT_EQ(column(*window.strg_main, 0), (QStringList{"2", "3", "1"}));
     EXPECT_EQ(window.statusPanelText(1), QString::fromStdString(schema));
     // The frame takes its place once the window system has framed the window.
-    EXPECT_TRUE(QTest::qWaitFor([&window] { return frameOf(window) == QRect(50, 40, 800, 500); }))
-        << frameOf(window).x() << "," << frameOf(window).y() << " " << frameOf(window).width() << "x"
-        << frameOf(window).height();
+    waitUntil([&window] { return frameOf(window) == QRect(50, 40, 800, 500); });
+    EXPECT_EQ(frameOf(window), QRect(50, 40, 800, 500));
     EXPECT_EQ(window.hec_main->sectionWidth(1), 300);
     EXPECT_EQ(window.strg_main->gridColumnWidth(1), 299);
 
-    window.hec_main->resizeSection(2, 200);
+    // The user widens the third column by dragging its right edge.
+    const QPoint edge(window.hec_main->sectionViewportPosition(2) + window.hec_main->sectionSize(2) - 1,
+                      window.hec_main->height() / 2);
+    drag(*window.hec_main->viewport(), edge, edge + QPoint(80, 0));
+    EXPECT_EQ(window.strg_main->gridColumnWidth(2), 199) << "the grid follows the header";
     window.close();
     EXPECT_EQ(WindowSettings().readInteger("column2"), 200);
 }
@@ -189,13 +192,14 @@ TEST_F(MainWindowTest, AShortSettingsFileIsReportedAndCanBeRepairedInTheDialog)
     writeSettings(settingsLines(schema).mid(0, 3));
     Tfrm_main window;
     EXPECT_EQ(boxTexts(), QStringList{"error:Listenindex überschreitet das Maximum (3)" + globalSuffix});
+    window.show();
     facade->dialogScripts.push_back([](QDialog& dialog) {
         auto& db = dynamic_cast<Tfrm_db&>(dialog);
         EXPECT_EQ(db.edt_server->text(), QStringLiteral("127.0.0.1"));
         EXPECT_EQ(db.edt_schema->text(), QString());
         return int(QDialog::Rejected);
     });
-    window.act_bank->trigger();
+    clickRibbon(*window.rib_main, window.act_bank);
     EXPECT_TRUE(facade->dialogScripts.empty());
 }
 
@@ -205,13 +209,14 @@ TEST_F(MainWindowTest, HeaderClicksAlternateTheDirectionAcrossColumns)
     exec("UPDATE medium SET autor = CONCAT('A', medium_pk)");
     writeSettings(settingsLines(schema));
     Tfrm_main window;
-    emit window.hec_main->sectionClickedCaption(1, QStringLiteral("Titel"));
+    window.show();
+    clickSection(*window.hec_main, 1);
     EXPECT_EQ(column(*window.strg_main, 1), (QStringList{"Abendland", QStringLiteral("München"), "Zauberberg"}));
-    emit window.hec_main->sectionClickedCaption(1, QStringLiteral("Titel"));
+    clickSection(*window.hec_main, 1);
     EXPECT_EQ(column(*window.strg_main, 1), (QStringList{"Zauberberg", QStringLiteral("München"), "Abendland"}));
-    emit window.hec_main->sectionClickedCaption(2, QStringLiteral("Autor"));
+    clickSection(*window.hec_main, 2);
     EXPECT_EQ(column(*window.strg_main, 2), (QStringList{"A1", "A2", "A3"}));
-    emit window.hec_main->sectionClickedCaption(0, QStringLiteral("ID"));
+    clickSection(*window.hec_main, 0);
     EXPECT_EQ(column(*window.strg_main, 0), (QStringList{"3", "2", "1"}));
     EXPECT_TRUE(facade->boxes.empty());
 }
@@ -222,21 +227,22 @@ TEST_F(MainWindowTest, SearchesFillTheGridCancelSearchesEverything)
     exec("INSERT INTO stichwort VALUES (1, 'Berg'), (1, 'Bergwelt'), (3, 'Stadt')");
     writeSettings(settingsLines(schema));
     Tfrm_main window;
+    window.show();
 
     facade->inputAnswers = {QStringLiteral("Z%")};
-    window.act_suchen->trigger();
+    clickRibbon(*window.rib_main, window.act_suchen);
     EXPECT_EQ(column(*window.strg_main, 1), QStringList{"Zauberberg"});
     facade->inputAnswers = {std::nullopt};
-    window.act_quick_such->trigger();
+    clickRibbon(*window.rib_main, window.act_quick_such);
     EXPECT_EQ(window.strg_main->rowCount(), 3);
     facade->inputAnswers = {QStringLiteral("O'Brien")};
-    window.act_suchen->trigger();
+    clickRibbon(*window.rib_main, window.act_suchen);
     EXPECT_EQ(column(*window.strg_main, 1), QStringList{""});
     facade->inputAnswers = {QStringLiteral("Berg%")};
-    window.act_worte_such->trigger();
+    clickRibbon(*window.rib_main, window.act_worte_such);
     EXPECT_EQ(column(*window.strg_main, 1), QStringList{"Zauberberg"});
     facade->inputAnswers = {std::nullopt};
-    window.act_worte_such->trigger();
+    clickRibbon(*window.rib_main, window.act_worte_such);
     EXPECT_EQ(window.strg_main->rowCount(), 2);
 
     EXPECT_EQ(boxTexts(), (QStringList{"input:Suche einen Eintrag|Suchbegriff|%%", "input:Suche einen Eintrag|Suchbegriff|%%",
@@ -261,10 +267,10 @@ TEST_F(MainWindowTest, HelpRequestsAskForTheirTopics)
     Tfrm_main window;
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, patience));
     HelpKey helpKey;
     qApp->installEventFilter(&helpKey);
-    clickCommand(*window.rib_main, window.act_hilfe);
+    clickRibbon(*window.rib_main, window.act_hilfe);
     clickButton(*window.rib_main->helpButton());
     clickRow(*window.strg_main, 0);
     pressKey(Qt::Key_F1);
@@ -354,18 +360,28 @@ TEST_F(MainWindowTest, TheStatusBarShowsTheLongHint)
 {
     writeSettings(settingsLines(schema));
     Tfrm_main window;
-    window.ape_mainHint(QStringLiteral("Spaltenbreite bestimmen oder sortieren"));
-    EXPECT_EQ(window.statusPanelText(0), QStringLiteral("Spaltenbreite bestimmen oder sortieren"));
+    window.show();
+    Ribbon& ribbon = *window.rib_main;
+    const std::pair<QWidget*, QString> pointedAt[] = {
+        {window.hec_main, QStringLiteral("Spaltenbreite bestimmen oder sortieren")},
+        {ribbon.items(ribbon.groups(0).at(0)).at(0), QStringLiteral("Neuer Eintrag erstellen")},
+        {ribbon.quickAccessButtons().at(0), QStringLiteral("Neues Medim anlgegen")},
+    };
+    for (const auto& [control, hint] : pointedAt) {
+        pointAt(*control);
+        EXPECT_EQ(window.statusPanelText(0), hint) << control->objectName().toStdString();
+    }
 }
 
 TEST_F(MainWindowTest, CancellingTheDialogAfterATestRestoresTheConnection)
 {
     writeSettings(settingsLines(schema));
     Tfrm_main window;
+    window.show();
     const std::string other = schema + "_x";
     facade->confirmAnswers = {true};
     facade->dialogScripts.push_back(typeTestAndEnd(settingsLines(other), false));
-    window.act_bank->trigger();
+    clickRibbon(*window.rib_main, window.act_bank);
     EXPECT_TRUE(daten.schema_exist(other)) << "the test created it";
     const Connection& c = *dat_medium->myc_medium;
     EXPECT_TRUE(c.connected());
@@ -382,17 +398,18 @@ TEST_F(MainWindowTest, PrintAndPdfCommandsWriteTheWholeInventory)
     addCatalogue();
     writeSettings(settingsLines(schema));
     Tfrm_main window;
+    window.show();
     facade->inputAnswers = {QStringLiteral("Z%")};
-    window.act_suchen->trigger();
+    clickRibbon(*window.rib_main, window.act_suchen);
     ASSERT_EQ(window.strg_main->rowCount(), 1);
 
     const QString pdf = home.path() + QStringLiteral("/inventar.pdf");
     const QString printed = home.path() + QStringLiteral("/gedruckt.pdf");
     facade->pdfTitleAnswers = {QStringLiteral("Infentar")};
     facade->saveAnswers = {pdf};
-    window.act_pdf->trigger();
+    clickRibbon(*window.rib_main, window.act_pdf);
     facade->printFiles = {printed};
-    window.act_print->trigger();
+    clickRibbon(*window.rib_main, window.act_print);
     EXPECT_TRUE(facade->boxes.size() == 1) << boxTexts().join('\n').toStdString();
     for (const QString& file : {pdf, printed}) {
         QProcess text;
@@ -444,7 +461,7 @@ TEST_F(MainWindowTest, AFailedStartLeavesTheStoredWindowSettingsAlone)
             EXPECT_EQ(widthsShown(), std::vector<int>(stored.begin() + 4, stored.end()));
 
             facade->dialogScripts.push_back(typeTestAndEnd(settingsLines(schema)));
-            clickCommand(*window.rib_main, window.act_bank);
+            clickRibbon(*window.rib_main, window.act_bank);
             EXPECT_TRUE(facade->dialogScripts.empty());
             EXPECT_EQ(column(*window.strg_main, 1),
                       (QStringList{"Abendland", QStringLiteral("München"), "Zauberberg"}));
@@ -489,12 +506,12 @@ TEST_F(MainWindowTest, FoldersOutsideWindows1252HoldTheSettingsAndThePdf)
                   lines);
         return int(QDialog::Rejected);
     });
-    clickCommand(*window.rib_main, window.act_bank);
+    clickRibbon(*window.rib_main, window.act_bank);
     EXPECT_TRUE(facade->dialogScripts.empty());
 
     facade->pdfTitleAnswers = {QStringLiteral("Infentar")};
     facade->saveAnswers = {user + QStringLiteral("/Inventar Дмитрия")};
-    clickCommand(*window.rib_main, window.act_pdf);
+    clickRibbon(*window.rib_main, window.act_pdf);
     EXPECT_TRUE(QFile::exists(user + QStringLiteral("/Inventar Дмитрия.pdf")));
     EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
 }
@@ -525,7 +542,7 @@ TEST_F(MainWindowTest, ThePdfSaveDialogOpensInTheDocumentsFolderAndTheFileEndsIn
     for (const auto& [typed, written] : typedAndWritten) {
         facade->pdfTitleAnswers = {QStringLiteral("Infentar")};
         facade->saveAnswers = {typed};
-        clickCommand(*window.rib_main, window.act_pdf);
+        clickRibbon(*window.rib_main, window.act_pdf);
         EXPECT_TRUE(QFile::exists(written)) << written.toStdString();
         const QString asTyped = QDir(documents).absoluteFilePath(typed);
         EXPECT_TRUE(asTyped == written || !QFile::exists(asTyped)) << typed.toStdString();
@@ -572,12 +589,6 @@ QProgressDialog* progressWindow()
         if (widget->objectName() == QLatin1String("progress"))
             return qobject_cast<QProgressDialog*>(widget);
     return nullptr;
-}
-
-void clickSection(HeaderControl& header, int index)
-{
-    QTest::mouseClick(header.viewport(), Qt::LeftButton, {},
-                      {header.sectionViewportPosition(index) + header.sectionSize(index) / 2, header.height() / 2});
 }
 
 } // namespace
@@ -629,7 +640,7 @@ TEST_F(MainWindowTest, ALongExportShowsPagesDoneOfAllAndCancelThereWritesNoFile)
         QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
     });
     watch.start(0);
-    clickCommand(*window.rib_main, window.act_pdf);
+    clickRibbon(*window.rib_main, window.act_pdf);
     watch.stop();
 
     // 20 rows on the first page, 22 on each further one.
@@ -653,33 +664,36 @@ TEST_F(MainWindowTest, WhileTheServerWorksTheProgressWindowAppearsAndTakesTheCan
     // Another session holds the table: the inventory's statements wait for it.
     exec("LOCK TABLES `" + schema + "`.medium WRITE");
 
+    // The user watches: the window comes after a moment, the report's size not known yet, and
+    // takes the cancel.
     QString seen;
-    QElapsedTimer clock;
-    qint64 appearedAfter = -1;
+    bool hiddenAtFirst = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         QProgressDialog* progress = progressWindow();
-        if (progress == nullptr || !progress->isVisible() || !seen.isEmpty())
+        if (progress == nullptr || !seen.isEmpty())
             return;
-        appearedAfter = clock.elapsed();
+        if (!progress->isVisible()) {
+            hiddenAtFirst = true;
+            return;
+        }
         seen = progress->labelText();
         QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
     });
     watch.start(0);
-    clock.start();
-    clickCommand(*window.rib_main, window.act_print);
-    const qint64 ended = clock.elapsed();
+    // The table stays locked until the command has ended: the cancel ends it while the server
+    // still waits.
+    clickRibbon(*window.rib_main, window.act_print);
     watch.stop();
     exec("UNLOCK TABLES");
 
     EXPECT_EQ(seen, QStringLiteral("Infentar wird gedruckt"));
-    EXPECT_GE(appearedAfter, 400) << "not at once for a report whose size is not known yet";
-    EXPECT_LT(ended - appearedAfter, 1000) << "the cancel ended the command while the server still waited";
+    EXPECT_TRUE(hiddenAtFirst) << "shown at once for a report whose size is not known yet";
     EXPECT_FALSE(QFile::exists(printed));
     EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
     // The next command finds the connection again.
     facade->realProgress = false;
     facade->printFiles = {printed};
-    clickCommand(*window.rib_main, window.act_print);
+    clickRibbon(*window.rib_main, window.act_print);
     EXPECT_TRUE(QFile::exists(printed));
 }

@@ -6,6 +6,7 @@
 #include "Main_frm.h"
 #include "Medium_frm.h"
 #include "UserInput.h"
+#include "Waiting.h"
 
 #include "ui/HelpKey.h"
 #include "ui/Ribbon.h"
@@ -133,14 +134,18 @@ protected:
     std::unique_ptr<Tfrm_main> openWindow()
     {
         writeSettings(testSettings());
-        return std::make_unique<Tfrm_main>();
+        auto window = std::make_unique<Tfrm_main>();
+        window->show();
+        return window;
     }
 
+    // The user clicks the medium's row in the grid.
     static void selectMedium(Tfrm_main& window, int32_t key)
     {
         const int row = static_cast<int>(column(*window.strg_main, 0).indexOf(QString::number(key)));
         ASSERT_GE(row, 0);
-        window.strg_main->setCurrentRow(row);
+        clickCell(*window.strg_main, row, 1);
+        ASSERT_EQ(window.strg_main->currentRow(), row);
     }
 
     // The user at the editor: it is shown (its show handler runs), the user works in it and ends
@@ -151,7 +156,7 @@ protected:
             auto& editor = dynamic_cast<Tfrm_medium&>(dialog);
             editor.show();
             editor.activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&editor));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&editor, patience));
             act(editor);
             EXPECT_FALSE(editor.isVisible()) << "the editor is still open";
             editor.hide();
@@ -164,7 +169,7 @@ protected:
     {
         selectMedium(window, key);
         facade->dialogScripts.push_back(atEditor(std::move(act)));
-        window.act_offen->trigger();
+        clickRibbon(*window.rib_main, window.act_offen);
         EXPECT_TRUE(facade->dialogScripts.empty()) << "the editor was not shown";
     }
 
@@ -172,11 +177,11 @@ protected:
     static void openEditor(Tfrm_main& window, int32_t key)
     {
         if (key == 0) {
-            clickCommand(*window.rib_main, window.act_neu);
+            clickRibbon(*window.rib_main, window.act_neu);
             return;
         }
         selectMedium(window, key);
-        clickCommand(*window.rib_main, window.act_offen);
+        clickRibbon(*window.rib_main, window.act_offen);
     }
 
     // A script for a dialog that must never be shown.
@@ -224,7 +229,7 @@ protected:
         exec("DELETE FROM medium");
         const int32_t key = addFullMedium("Titel", l);
         facade->inputAnswers = {QStringLiteral("%")};
-        window.act_suchen->trigger();
+        clickRibbon(*window.rib_main, window.act_suchen);
         facade->boxes.clear();
         return key;
     }

@@ -29,7 +29,7 @@ TEST_F(MediumEditorTest, NewWithTheDefaultsTakesTheFirstEntryOfEveryList)
         retype(*e.mem_beschrieb, QStringLiteral("Erste Zeile  \n\nDritte"));
         clickButton(*e.btn_ok);
     }));
-    window->act_neu->trigger();
+    clickRibbon(*window->rib_main, window->act_neu);
 
     EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
     const auto stored = rows("SELECT titel, autor, jahr, isbn, t.typ, k.name, s.ort, beschreibung, ausgeliehen, datum, tage "
@@ -67,7 +67,7 @@ TEST_F(MediumEditorTest, NewStoresEachKeywordOnceOrNothingAtAll)
         SCOPED_TRACE(c.memo);
         facade->boxes.clear();
         facade->inputAnswers = {QStringLiteral("nichts%")};
-        window->act_suchen->trigger();
+        clickRibbon(*window->rib_main, window->act_suchen);
         facade->dialogScripts.push_back(atEditor([&](Tfrm_medium& e) {
             typeText(QStringLiteral("Neu"));
             clickInto(*e.mem_stichwort);
@@ -79,7 +79,7 @@ TEST_F(MediumEditorTest, NewStoresEachKeywordOnceOrNothingAtAll)
             EXPECT_EQ(e.mem_stichwort->toPlainText(), QString::fromLatin1(c.memo));
             clickButton(*e.btn_cansle);
         }));
-        window->quick_neu->trigger();
+        clickRibbon(*window->rib_main, window->quick_neu);
 
         if (c.failure.isEmpty()) {
             EXPECT_EQ(facade->boxes.size(), 1u) << boxTexts().join('\n').toStdString();
@@ -143,7 +143,7 @@ TEST_F(MediumEditorTest, NewRefusesAValueItCannotStoreAndKeepsTheEditorOpen)
             }
             clickButton(*e.btn_cansle);
         }));
-        window->act_neu->trigger();
+        clickRibbon(*window->rib_main, window->act_neu);
         EXPECT_EQ(count("medium"), 0);
     }
 }
@@ -170,7 +170,7 @@ TEST_F(MediumEditorTest, LookingAtEveryTabAndPressingOkWritesNothing)
         SCOPED_TRACE(std::to_string(c.key) + (c.withEnter ? " Enter" : " OK clicked"));
         const std::vector<SqlRow> before = stored(c.key);
         facade->inputAnswers = {QString::fromLatin1(c.key == lent ? "Verl%" : "Dah%")};
-        window->act_suchen->trigger();
+        clickRibbon(*window->rib_main, window->act_suchen);
         edit(*window, c.key, [&](Tfrm_medium& e) {
             clickTab(*e.tab_medium, beschreibungPage);
             clickTab(*e.tab_medium, ausleihPage);
@@ -384,7 +384,7 @@ TEST_F(MediumEditorTest, AnEditIsAllOrNothing)
         SCOPED_TRACE(c.failure.toStdString());
         facade->boxes.clear();
         facade->inputAnswers = {QStringLiteral("Ti%")};
-        window->act_suchen->trigger();
+        clickRibbon(*window->rib_main, window->act_suchen);
         edit(*window, key, [&](Tfrm_medium& e) {
             retype(*e.edt_name, QStringLiteral("Anders"));
             retype(*e.mem_stichwort, c.keywords);
@@ -483,7 +483,7 @@ TEST_F(MediumEditorTest, CancelWritesNothingAndKeepsTheSearchResult)
     for (QAction* command : {window->act_neu, window->act_offen}) {
         SCOPED_TRACE(command->objectName().toStdString());
         facade->inputAnswers = {QStringLiteral("Z%")};
-        window->act_suchen->trigger();
+        clickRibbon(*window->rib_main, window->act_suchen);
         selectMedium(*window, key);
         facade->dialogScripts.push_back(atEditor([](Tfrm_medium& e) {
             retype(*e.edt_name, QStringLiteral("Geändert"));
@@ -492,7 +492,7 @@ TEST_F(MediumEditorTest, CancelWritesNothingAndKeepsTheSearchResult)
             retype(*e.edt_auslei, QStringLiteral("Max"));
             clickButton(*e.btn_cansle);
         }));
-        command->trigger();
+        clickRibbon(*window->rib_main, command);
         EXPECT_TRUE(facade->dialogScripts.empty());
         EXPECT_EQ(rows("SELECT titel, ausgeliehen FROM medium ORDER BY medium_pk"),
                   (std::vector<SqlRow>{{"Abend", std::nullopt}, {"Zauber", std::nullopt}}));
@@ -510,7 +510,7 @@ TEST_F(MediumEditorTest, EditOfAVanishedMediumFailsBeforeTheEditorIsShown)
     selectMedium(*window, key);
     exec("DELETE FROM medium");
     facade->dialogScripts.push_back(neverShown());
-    window->act_offen->trigger();
+    clickRibbon(*window->rib_main, window->act_offen);
     EXPECT_EQ(boxTexts(), QStringList{"error:" + mediumGone(key).message()
                                       + QStringLiteral(". Multimedia Daten können nicht aus der Datenbank gelesen werden")});
     EXPECT_EQ(column(*window->strg_main, 1), QStringList{""}) << "the grid lists the catalogue as it is";
@@ -528,7 +528,7 @@ TEST_F(MediumEditorTest, DeleteAsksAndRemovesTheMediumWithItsKeywords)
         facade->boxes.clear();
         selectMedium(*window, key);
         facade->confirmAnswers = {yes};
-        window->act_loeschen->trigger();
+        clickRibbon(*window->rib_main, window->act_loeschen);
         EXPECT_EQ(boxTexts(), QStringList{"confirm:Soll Multimediaobjekt mit Schlüssel " + QString::number(key)
                                           + " wirklich gelöscht werden?"});
         EXPECT_EQ(count("medium"), yes ? 0 : 1);
@@ -546,7 +546,7 @@ TEST_F(MediumEditorTest, AFailedDeleteLeavesTheKeywords)
     auto window = openWindow();
     selectMedium(*window, key);
     facade->confirmAnswers = {true};
-    window->act_loeschen->trigger();
+    clickRibbon(*window->rib_main, window->act_loeschen);
     ASSERT_EQ(facade->boxes.size(), 2u) << boxTexts().join('\n').toStdString();
     EXPECT_TRUE(facade->boxes[1].text.endsWith(QStringLiteral(". Multimediaeintrag kann nicht gelöscht werden")
                                                + globalSuffix));
@@ -559,8 +559,8 @@ TEST_F(MediumEditorTest, TheEmptyCatalogueRowHasNothingToEditOrDelete)
     auto window = openWindow();
     ASSERT_EQ(column(*window->strg_main, 0), QStringList{""});
     facade->dialogScripts.push_back(neverShown());
-    window->act_offen->trigger();
-    window->act_loeschen->trigger();
+    clickRibbon(*window->rib_main, window->act_offen);
+    clickRibbon(*window->rib_main, window->act_loeschen);
     EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
 }
 
@@ -591,18 +591,21 @@ TEST_F(MediumEditorTest, AFailedListReadingLeavesTheLaterComboBoxesEmpty)
     addLookups();
     auto window = openWindow();
     exec("RENAME TABLE kategorie TO kategorie_weg");
-    Tfrm_medium editor(window.get());
+    facade->dialogScripts.push_back(atEditor([](Tfrm_medium& e) {
+        EXPECT_EQ(items(*e.cbo_typ), QStringList{"Buch"});
+        EXPECT_EQ(e.cbo_kategorie->count(), 0);
+        EXPECT_EQ(e.cbo_standort->count(), 0);
+        EXPECT_EQ(e.cbo_typ->currentIndex(), 0);
+        EXPECT_EQ(e.cbo_kategorie->currentIndex(), -1);
+        EXPECT_EQ(e.cbo_standort->currentIndex(), -1);
+        clickButton(*e.btn_cansle);
+    }));
+    clickRibbon(*window->rib_main, window->act_neu);
+    EXPECT_TRUE(facade->dialogScripts.empty()) << "the editor was not shown";
     ASSERT_EQ(facade->boxes.size(), 1u) << boxTexts().join('\n').toStdString();
     EXPECT_TRUE(facade->boxes[0].text.endsWith(
         QStringLiteral(". Kategorie Daten können nicht gelesen werden. Comboboxen können nicht aufgebaut werden.")))
         << facade->boxes[0].text.toStdString();
-    EXPECT_EQ(items(*editor.cbo_typ), QStringList{"Buch"});
-    EXPECT_EQ(editor.cbo_kategorie->count(), 0);
-    EXPECT_EQ(editor.cbo_standort->count(), 0);
-    editor.prepareNew();
-    EXPECT_EQ(editor.cbo_typ->currentIndex(), 0);
-    EXPECT_EQ(editor.cbo_kategorie->currentIndex(), -1);
-    EXPECT_EQ(editor.cbo_standort->currentIndex(), -1);
 }
 
 TEST_F(MediumEditorTest, AddButtonsStoreANewNameOnceAndSelectIt)
@@ -671,7 +674,7 @@ TEST_F(MediumEditorTest, AddButtonsStoreANewNameOnceAndSelectIt)
             retype(combo, added);
             clickButton(*e.btn_ok);
         }));
-        window->act_neu->trigger();
+        clickRibbon(*window->rib_main, window->act_neu);
         EXPECT_EQ(scalar("SELECT " + c.name + " FROM medium JOIN " + c.table + " ON " + c.key + " = " + c.foreignKey),
                   toAnsi(added));
         exec("DELETE FROM medium");
@@ -790,7 +793,7 @@ TEST_F(MediumEditorTest, PeriodButtonsWorkForANewMediumToo)
         EXPECT_EQ(e.dat_ende->date(), QDate::currentDate().addDays(30));
         clickButton(*e.btn_cansle);
     }));
-    window->act_neu->trigger();
+    clickRibbon(*window->rib_main, window->act_neu);
     EXPECT_EQ(count("medium"), 0);
 }
 
@@ -803,7 +806,7 @@ TEST_F(MediumEditorTest, TheReceiptOfANewMediumAsksToStoreItFirst)
         clickButton(*e.btn_quitung);
         clickButton(*e.btn_cansle);
     }));
-    window->act_neu->trigger();
+    clickRibbon(*window->rib_main, window->act_neu);
     EXPECT_EQ(boxTexts(), QStringList{"error:Daten müssen zuerst gespeichert werden" + globalSuffix});
     EXPECT_EQ(count("medium"), 0);
     EXPECT_EQ(printer->printDialogs, 0);
@@ -903,7 +906,7 @@ TEST_F(MediumEditorTest, TheTabKeyFollowsTheLaidOutOrder)
     Tfrm_medium editor(window.get());
     editor.show();
     editor.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor, patience));
     auto walk = [&](Page page, QWidget* start, int steps) {
         clickTab(*editor.tab_medium, page);
         clickInto(*start);

@@ -76,7 +76,7 @@ TEST_F(OtherWriterTest, DeletingAMediumAnotherPcDeletedIsSaidAndTheListReadAgain
     selectMedium(*window, key);
     deleteElsewhere(key);
     facade->confirmAnswers = {true};
-    clickCommand(*window->rib_main, window->act_loeschen);
+    clickRibbon(*window->rib_main, window->act_loeschen);
     EXPECT_EQ(boxTexts(), (QStringList{
                               QStringLiteral("confirm:Soll Multimediaobjekt mit Schlüssel %1 wirklich gelöscht werden?").arg(key),
                               "error:" + mediumGone(key).message() + QStringLiteral(". Multimediaeintrag kann nicht gelöscht werden"),
@@ -162,7 +162,7 @@ TEST_F(OtherWriterTest, TheAddButtonSelectsTheEntryThatIsThereAlready)
             EXPECT_EQ(e.cbo_standort->currentText(), QString::fromLatin1(c.selected));
             clickButton(*e.btn_ok);
         }));
-        clickCommand(*window->rib_main, window->act_neu);
+        clickRibbon(*window->rib_main, window->act_neu);
         EXPECT_EQ(count("standort"), locations) << "no entry is added a second time";
         EXPECT_EQ(*scalar("SELECT s.ort FROM medium JOIN standort s ON ort_fk = standort_pk WHERE titel = 'Neu'"),
                   c.selected);
@@ -226,7 +226,7 @@ TEST_F(OtherWriterTest, ASecondOkAfterAFailedStoreStoresTheMediumOnce)
             retype(*e.edt_jahr, QStringLiteral("2001"));
             clickButton(*e.btn_ok);
         }));
-        clickCommand(*window->rib_main, window->act_neu);
+        clickRibbon(*window->rib_main, window->act_neu);
         ASSERT_EQ(facade->boxes.size(), 1u) << boxTexts().join('\n').toStdString();
         EXPECT_TRUE(facade->boxes[0].text.endsWith(
             QStringLiteral("gesperrt. Stichworte können nicht in die Datenbank gelegt werden") + globalSuffix));
@@ -254,7 +254,7 @@ TEST_F(OtherWriterTest, TablesWithColumnsOfANewerVersionKeepWorking)
         retype(*e.mem_stichwort, QStringLiteral("Wort"));
         clickButton(*e.btn_ok);
     }));
-    clickCommand(*window->rib_main, window->act_neu);
+    clickRibbon(*window->rib_main, window->act_neu);
     edit(*window, key, [&](Tfrm_medium& e) {
         retype(*e.mem_stichwort, QStringLiteral("Anders"));
         clickTab(*e.tab_medium, ausleihPage);
@@ -265,7 +265,7 @@ TEST_F(OtherWriterTest, TablesWithColumnsOfANewerVersionKeepWorking)
     });
     facade->pdfTitleAnswers = {QStringLiteral("Inventar")};
     facade->saveAnswers = {home.filePath(QStringLiteral("inventar.pdf"))};
-    clickCommand(*window->rib_main, window->act_pdf);
+    clickRibbon(*window->rib_main, window->act_pdf);
     EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("information:Kategorie wurde erfolgreich angefügt")});
     EXPECT_EQ(column(*window->strg_main, 1), (QStringList{"Alt", "Neu"}));
     EXPECT_TRUE(pdfText(printer->pdfPath).contains(QStringLiteral("Max")));

@@ -102,8 +102,8 @@ TEST_F(ReportInputTest, ClicksAndKeysMeantForTheMainWindowWhileAnInventoryRunsRu
         QTest::mouseClick(header.viewport(), Qt::LeftButton, {},
                           {header.sectionViewportPosition(0) + header.sectionSize(0) / 2, header.height() / 2});
         QTest::keyClick(&grid, Qt::Key_F1);
-        clickCommand(*window.rib_main, window.act_infoneu);
-        clickCommand(*window.rib_main, window.act_suchen);
+        pressRibbon(*window.rib_main, window.act_infoneu);
+        pressRibbon(*window.rib_main, window.act_suchen);
         closeFromTitleBar(window);
     };
     bool beforeShown = false;
@@ -123,7 +123,7 @@ TEST_F(ReportInputTest, ClicksAndKeysMeantForTheMainWindowWhileAnInventoryRunsRu
         }
     });
     user.start(0);
-    clickCommand(*window.rib_main, window.act_print);
+    clickRibbon(*window.rib_main, window.act_print);
     user.stop();
     exec("UNLOCK TABLES");
 

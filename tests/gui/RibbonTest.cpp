@@ -1,4 +1,6 @@
+#include "QtPrinting.h"
 #include "UserInput.h"
+#include "Waiting.h"
 #include "ui/Icons.h"
 #include "ui/HintHook.h"
 #include "ui/Ribbon.h"
@@ -177,7 +179,7 @@ TEST_F(RibbonTest, ItemAndQuickAccessButtonRunTheirCommand)
     QSignalSpy quickRuns(quick->defaultAction(), &QAction::triggered);
 
     ribbon->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(ribbon.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ribbon.get(), patience));
     auto* tabs = ribbon->findChild<QTabBar*>();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
     clickButton(*item);
@@ -238,7 +240,7 @@ TEST_F(RibbonTest, AltThenFOpensTheApplicationMenu)
 {
     ribbon->show();
     ribbon->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(ribbon.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ribbon.get(), patience));
     using Keys = std::vector<std::pair<Qt::Key, bool>>;  // key, pressed (true) or released
     struct Case {
         const char* what;
@@ -270,6 +272,7 @@ TEST_F(RibbonTest, AltThenFOpensTheApplicationMenu)
             }
         });
         watch.start();
+        QSignalSpy clicks(ribbon->applicationButton(), &QToolButton::clicked);
         Qt::KeyboardModifiers held;
         for (const auto& [key, pressed] : c.keys) {
             QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : ribbon.get();
@@ -282,7 +285,11 @@ TEST_F(RibbonTest, AltThenFOpensTheApplicationMenu)
             if (key == Qt::Key_Alt && pressed)
                 held |= Qt::AltModifier;
         }
-        QTest::qWait(300);
+        // What the keys left to be done afterwards, as a click that comes after the key: a menu the
+        // keys open opens now. Its button's click ends a moment later, before the next keys.
+        QCoreApplication::sendPostedEvents();
+        if (c.opens)
+            waitUntil([&] { return !opened.isNull() && !clicks.isEmpty(); });
         EXPECT_EQ(opened.data(), c.opens ? ribbon->applicationMenu() : nullptr);
     }
 }
@@ -291,7 +298,7 @@ TEST_F(RibbonTest, AltAloneShowsTheKeyTipBesideTheApplicationButton)
 {
     ribbon->show();
     ribbon->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(ribbon.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ribbon.get(), patience));
     auto shownTips = [this] {
         QStringList tips;
         for (QLabel* label : ribbon->findChildren<QLabel*>()) {
@@ -312,13 +319,13 @@ TEST_F(RibbonTest, HelpButtonAndHint)
 {
     QSignalSpy requests(ribbon.get(), &Ribbon::helpButtonClicked);
     ribbon->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(ribbon.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ribbon.get(), patience));
     clickButton(*ribbon->helpButton());
     EXPECT_EQ(requests.count(), 1);
 
     EXPECT_EQ(ribbon->caption(), QStringLiteral("Archivina"));
     EXPECT_EQ(ribbon->toolTip(), QStringLiteral("Archivina bedienen"));
-    EXPECT_EQ(ribbon->property("hint").toString(), QStringLiteral("Archivina bedienen"));
+    EXPECT_EQ(HintHook::hintFor(ribbon.get()), QStringLiteral("Archivina bedienen"));
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include "QtPrinting.h"
+#include "Waiting.h"
 #include "UserInput.h"
 #include "ui/StringGrid.h"
 
@@ -36,7 +38,7 @@ protected:
     {
         grid.resize(400, 300);
         grid.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid, patience));
         fixed = grid.findChild<QTableView*>(QStringLiteral("fixedColumn"));
         ASSERT_NE(fixed, nullptr);
     }
@@ -226,9 +228,7 @@ TEST_F(ShownGrid, ColumnZeroIsNeverSelected)
 TEST_F(ShownGrid, DraggingSelectsABlock)
 {
     fill(5);
-    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, cellCentre(0, 1));
-    QTest::mouseMove(grid.viewport(), cellCentre(2, 3));
-    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, cellCentre(2, 3));
+    drag(*grid.viewport(), cellCentre(0, 1), cellCentre(2, 3));
     EXPECT_EQ(grid.selectionModel()->selectedIndexes().size(), 9);
     EXPECT_EQ(grid.currentRow(), 2);
 }

@@ -4,6 +4,7 @@
 // has: offscreen, or a desktop whose window manager frames the window.
 #include "GuiTest.h"
 #include "Main_frm.h"
+#include "QtPrinting.h"
 
 #include "ui/FramePlacement.h"
 #include "ui/HeaderControl.h"
@@ -14,13 +15,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
-#include <ostream>
 #include <vector>
-
-inline void PrintTo(const QRect& r, std::ostream* out)
-{
-    *out << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
-}
 
 struct WindowCase {
     const char* what;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QtPrinters.h"
+#include "QtPrinting.h"
 #include "sys/Exception.h"
 
 #include <QString>

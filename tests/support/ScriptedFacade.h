@@ -1,10 +1,14 @@
 #pragma once
 
+#include "ModalWindows.h"
+
 #include "ui/WindowFacade.h"
 
 #include <QDialog>
 #include <QPrinter>
 #include <QStringList>
+
+#include <gtest/gtest.h>
 
 #include <deque>
 #include <functional>
@@ -68,7 +72,13 @@ public:
     int runModal(QDialog& dialog) override
     {
         auto script = take(dialogScripts, std::function<int(QDialog&)>());
-        return script ? script(dialog) : int(QDialog::Rejected);
+        const int result = script ? script(dialog) : int(QDialog::Rejected);
+        // As after exec(), the dialog is closed, however its script ended.
+        if (dialog.isVisible()) {
+            ADD_FAILURE() << windowName(&dialog).toStdString() << " was still open after its script; now closed";
+            dialog.hide();
+        }
+        return result;
     }
     void openLink(const QString& url) override { openedLinks << url; }
     void help(const QString& topic) override { helpTopics << topic; }

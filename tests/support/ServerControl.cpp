@@ -1,11 +1,11 @@
 #include "ServerControl.h"
 
 #include "TestDb.h"
+#include "Waiting.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QThread>
 
 #include <signal.h>
 
@@ -73,8 +73,8 @@ void freeze()
 {
     signalServer(SIGSTOP);
     const pid_t server = serverProcess();
-    for (int i = 0; i < 500 && server > 0 && !stopped(server); ++i)
-        QThread::msleep(10);
+    if (server > 0 && !pollUntil([server] { return stopped(server); }))
+        ADD_FAILURE() << "the test server did not stop";
 }
 
 void thaw()

@@ -1,5 +1,7 @@
 #include "ShownModally.h"
 
+#include "Waiting.h"
+
 #include <QDialog>
 #include <QTest>
 
@@ -10,7 +12,7 @@ ShownModally::ShownModally(QDialog& dialog) : dialog_(dialog)
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.show();
     dialog.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog)) << dialog.objectName().toStdString();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog, patience)) << dialog.objectName().toStdString();
 }
 
 ShownModally::~ShownModally()

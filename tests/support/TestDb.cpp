@@ -1,5 +1,7 @@
 #include "TestDb.h"
 
+#include "Waiting.h"
+
 #include "db/Query.h"
 #include "db/Script.h"
 #include "sys/Exception.h"
@@ -162,4 +164,11 @@ std::optional<std::string> DbTest::scalarOnProgram(const std::string& sql)
         result = value.asAnsiString();
     query.close();
     return result;
+}
+
+bool DbTest::waitUntilWorkingOn(const std::string& connection, const std::string& text)
+{
+    const std::string atWork = "SELECT COUNT(*) FROM INFORMATION_SCHEMA.PROCESSLIST WHERE ID = " + connection
+                               + " AND INFO LIKE " + admin().quote("%" + text + "%");
+    return pollUntil([&] { return *scalar(atWork) != "0"; });
 }

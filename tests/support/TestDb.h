@@ -3,6 +3,7 @@
 #include "Daten_unt.h"
 #include "FailureOf.h"
 #include "Medium_db.h"
+#include "QtPrinting.h"
 #include "sys/Exception.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,10 @@ protected:
     long long count(const std::string& table);
     // A value read on the program's own connection, to see where it stands.
     std::optional<std::string> scalarOnProgram(const std::string& sql);
+    // Waits until the server works on a statement of the connection (by its id) that holds the
+    // text; false if it does not within the tests' patience. It asks on the test's own connection,
+    // so a thread of the test may wait so while the program's call runs.
+    bool waitUntilWorkingOn(const std::string& connection, const std::string& text);
 
     // Lookup rows every medium needs; returns their keys (type, category, location).
     struct Lookups {

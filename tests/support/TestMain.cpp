@@ -1,3 +1,5 @@
+#include "TestDeadline.h"
+
 #include "ui/Icons.h"
 
 #include <QApplication>
@@ -39,5 +41,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     useIconTheme();
     ::testing::InitGoogleTest(&argc, argv);
+    TestDeadline::install();
     return RUN_ALL_TESTS();
 }

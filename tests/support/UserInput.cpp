@@ -1,13 +1,16 @@
 #include "UserInput.h"
 
+#include "Waiting.h"
+
 #include "ui/Ribbon.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QHeaderView>
 #include <QLineEdit>
-#include <QToolButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -15,6 +18,8 @@
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 void typeText(const QString& text)
 {
@@ -48,6 +53,13 @@ void retype(QWidget& control, const QString& text)
         typeText(text);
 }
 
+void drag(QWidget& widget, QPoint from, QPoint to)
+{
+    QTest::mousePress(&widget, Qt::LeftButton, {}, from);
+    QTest::mouseMove(&widget, to);
+    QTest::mouseRelease(&widget, Qt::LeftButton, {}, to);
+}
+
 void pointAt(QWidget& control)
 {
     const QPoint middle = control.rect().center();
@@ -74,28 +86,86 @@ void clickTab(QTabWidget& tabs, int index)
     QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.tabRect(index).center());
 }
 
-QToolButton* ribbonButton(Ribbon& ribbon, QAction* command, int* tab)
+void clickCell(QAbstractItemView& view, int row, int column)
 {
-    for (*tab = 0; *tab < ribbon.tabCount(); ++*tab) {
-        for (QWidget* group : ribbon.groups(*tab)) {
-            for (QToolButton* item : ribbon.items(group))
-                if (item->defaultAction() == command)
-                    return item;
-        }
-    }
-    ADD_FAILURE() << "no ribbon button for " << command->objectName().toStdString();
-    return nullptr;
+    clickPoint(*view.viewport(), view.visualRect(view.model()->index(row, column)).center());
 }
 
-void clickCommand(Ribbon& ribbon, QAction* command)
+void clickSection(QHeaderView& header, int section)
 {
-    int tab = 0;
-    QToolButton* button = ribbonButton(ribbon, command, &tab);
-    if (button == nullptr)
-        return;
-    auto* tabs = ribbon.findChild<QTabBar*>();
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
-    clickButton(*button);
+    clickPoint(*header.viewport(),
+               {header.sectionViewportPosition(section) + header.sectionSize(section) / 2, header.height() / 2});
+}
+
+void clickPoint(QWidget& widget, QPoint at)
+{
+    QTest::mouseClick(&widget, Qt::LeftButton, {}, at);
+}
+
+namespace {
+
+struct RibbonButton {
+    std::optional<int> tab;  // none: the quick access toolbar's
+    QToolButton* button;
+};
+
+std::optional<RibbonButton> ribbonButton(Ribbon& ribbon, QAction* command)
+{
+    for (int tab = 0; tab < ribbon.tabCount(); ++tab) {
+        for (QWidget* group : ribbon.groups(tab)) {
+            for (QToolButton* item : ribbon.items(group)) {
+                if (item->defaultAction() == command)
+                    return RibbonButton{tab, item};
+            }
+        }
+    }
+    for (QToolButton* quick : ribbon.quickAccessButtons()) {
+        if (quick->defaultAction() == command)
+            return RibbonButton{std::nullopt, quick};
+    }
+    return std::nullopt;
+}
+
+// Clicks the tab of the command's button unless it is shown, then the button: the button, or
+// nullptr when the ribbon has none.
+QToolButton* clickTabAndButton(Ribbon& ribbon, QAction* command, const Click& click)
+{
+    const std::optional<RibbonButton> found = ribbonButton(ribbon, command);
+    if (!found) {
+        ADD_FAILURE() << "no ribbon button runs " << command->objectName().toStdString();
+        return nullptr;
+    }
+    QToolButton& button = *found->button;
+    if (found->tab && ribbon.activeTab() != *found->tab) {
+        auto* tabs = ribbon.findChild<QTabBar*>();
+        click(*tabs, tabs->tabRect(*found->tab).center());
+    }
+    click(button, button.rect().center());
+    return &button;
+}
+
+} // namespace
+
+void clickRibbon(Ribbon& ribbon, QAction* command, const Click& click)
+{
+    // Connected after the program's own handler, this runs once that has finished.
+    bool ran = false;
+    const QMetaObject::Connection done = QObject::connect(command, &QAction::triggered, [&ran] { ran = true; });
+    const Click visibleFirst = [&click](QWidget& widget, QPoint at) {
+        if (waitUntil([&widget] { return widget.isVisible(); }))
+            click(widget, at);
+        else
+            ADD_FAILURE() << widget.objectName().toStdString() << " is not on the screen";
+    };
+    if (clickTabAndButton(ribbon, command, visibleFirst) != nullptr)
+        EXPECT_TRUE(waitUntil([&ran] { return ran; })) << "the click on " << command->objectName().toStdString()
+                                                        << " ran nothing";
+    QObject::disconnect(done);
+}
+
+void pressRibbon(Ribbon& ribbon, QAction* command)
+{
+    clickTabAndButton(ribbon, command, clickPoint);
 }
 
 QWidget* focusedControl()

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <qnamespace.h>
 
+#include <functional>
+
+class QAbstractItemView;
 class QAction;
+class QHeaderView;
 class QTabWidget;
 class QToolButton;
 class QWidget;
@@ -26,6 +31,9 @@ void clickInto(QWidget& control);
 // deletes what was there.
 void retype(QWidget& control, const QString& text);
 
+// Drags with the left button held from one point of a widget to another.
+void drag(QWidget& widget, QPoint from, QPoint to);
+
 // Moves the mouse pointer onto the middle of a control.
 void pointAt(QWidget& control);
 
@@ -36,13 +44,22 @@ void turnWheel(QWidget& control, int notches);
 void clickButton(QWidget& button);
 void clickTab(QTabWidget& tabs, int index);
 
-// The ribbon's button of a command and the index of the tab that holds it; nullptr when the
-// ribbon has none.
-QToolButton* ribbonButton(Ribbon& ribbon, QAction* command, int* tab);
+// Clicks a cell of a table or list, or a section of a column header.
+void clickCell(QAbstractItemView& view, int row, int column);
+void clickSection(QHeaderView& header, int section);
 
-// Runs a command as the user does: a click on the ribbon's tab that holds its button, then on the
-// button.
-void clickCommand(Ribbon& ribbon, QAction* command);
+// How a test clicks a point of a widget: Qt's own mouse events by default; on a desktop the
+// clicks of a tool that goes through the window system.
+using Click = std::function<void(QWidget& widget, QPoint at)>;
+void clickPoint(QWidget& widget, QPoint at);
+
+// Runs a command as the user does: a click on the tab of its ribbon button unless that tab is
+// shown, then on the button; or on its button in the quick access toolbar. Returns once the
+// command has run; a command without a button, or one that did not run, fails the test.
+void clickRibbon(Ribbon& ribbon, QAction* command, const Click& click = clickPoint);
+// Clicks a command's tab and button as clickRibbon does, whatever then happens: for a click that
+// is meant to run nothing.
+void pressRibbon(Ribbon& ribbon, QAction* command);
 
 // The control that has the focus, or the nearest named control around it (the inner edit of a
 // combo box or date picker counts as the control).
