@@ -2,7 +2,6 @@
 
 #include "Daten_unt.h"
 #include "Db_frm.h"
-#include "Medium_db.h"
 #include "db/Script.h"
 #include "sys/Exception.h"
 #include "sys/Failure.h"
@@ -513,13 +512,15 @@ void Tfrm_main::act_bankExecute()
     } else {
         windowFacade().error(this, QStringLiteral("Datenbankdatei wird nicht gefunden!"));
     }
-    const ConnectionState before = connectionState();
+    // The dialog's tests work on the live connection; a cancelled dialog puts it back as it was, so
+    // that the window never writes into a schema other than the one it shows.
+    const Daten::ConnectionState before = daten->connection_state();
     const bool confirmed = windowFacade().runModal(dialog) == QDialog::Accepted;
     settings.lines = {dialog.edt_user->text(), dialog.edt_pwd->text(), dialog.edt_server->text(),
                       dialog.edt_schema->text()};
     // Settings that cannot be stored are not taken either: the window stays on its connection.
     if (!confirmed || !saveSettings(path, settings)) {
-        restoreConnection(before);
+        daten->restore_connection(before);
         return;
     }
     const QStringList& lines = settings.lines;
@@ -540,29 +541,4 @@ bool Tfrm_main::saveSettings(const QString& path, const TextLines& settings)
         return false;
     }
     return true;
-}
-
-Tfrm_main::ConnectionState Tfrm_main::connectionState() const
-{
-    const Connection& c = *dat_medium->myc_medium;
-    return {c.connected(), {c.username(), c.password(), c.server(), c.database()}};
-}
-
-// The dialog's tests work on the live connection; a cancelled dialog puts it back as it was, so
-// that the window never writes into a schema other than the one it shows.
-void Tfrm_main::restoreConnection(const ConnectionState& before)
-{
-    if (connectionState() == before)
-        return;
-    daten->db_stop();
-    const auto& [user, password, server, schema] = before.settings;
-    if (before.connected) {
-        daten->db_open(user, password, server, schema);
-        return;
-    }
-    Connection& c = *dat_medium->myc_medium;
-    c.setUsername(user);
-    c.setPassword(password);
-    c.setServer(server);
-    c.setDatabase(schema);
 }

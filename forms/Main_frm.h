@@ -105,13 +105,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    struct ConnectionState {
-        bool connected;
-        std::array<AnsiString, 4> settings;
-        bool operator==(const ConnectionState&) const = default;
-    };
-    ConnectionState connectionState() const;
-    void restoreConnection(const ConnectionState& before);
     bool saveSettings(const QString& path, const TextLines& settings);
 
     QAction* makeAction(const char* name, const char* caption, const char* hint, int picture, int helpContext,
