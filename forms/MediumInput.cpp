@@ -127,17 +127,21 @@ void onField(QWidget* field, const std::function<void()>& step)
     }
 }
 
+// A new medium is read in its own order, and its description as typed.
 MediumRecord newMedium(const Tfrm_medium& e)
 {
+    const std::vector<FieldReader> readers = fieldReaders(e);
     MediumRecord medium;
-    onField(e.edt_name, [&] { medium.setTitel(text(*e.edt_name)); });
-    onField(e.edt_autor, [&] { medium.setAutor(text(*e.edt_autor)); });
-    onField(e.edt_jahr, [&] { medium.setJahr(text(*e.edt_jahr)); });
-    onField(e.edt_isbn, [&] { readIsbn(e, medium); });
+    auto read = [&](MediumField field) {
+        for (const FieldReader& reader : readers)
+            if (reader.field == field)
+                onField(reader.control, [&] { reader.read(medium); });
+    };
+    for (const MediumField field : {MediumField::Titel, MediumField::Autor, MediumField::Jahr, MediumField::Isbn})
+        read(field);
     medium.setBeschreibung(description(e, false));
-    onField(e.cbo_typ, [&] { readKey(e.cbo_typ, e.typ_pks, &MediumRecord::setTypKey, medium); });
-    onField(e.cbo_kategorie, [&] { readKey(e.cbo_kategorie, e.kategorie_pks, &MediumRecord::setKategorieKey, medium); });
-    onField(e.cbo_standort, [&] { readKey(e.cbo_standort, e.standort_pks, &MediumRecord::setOrtKey, medium); });
+    for (const MediumField field : {MediumField::Typ, MediumField::Kategorie, MediumField::Ort})
+        read(field);
     medium.setStichworte(keywords(e));
     return medium;
 }
