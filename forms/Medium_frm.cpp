@@ -343,23 +343,20 @@ void Tfrm_medium::accept()
 
 bool Tfrm_medium::stored()
 {
-    if (!store)
-        return true;
-    bool done = false;
-    runGuarded([&] {
+    return !store || passes([this] {
         try {
             store();
-            done = true;
-        } catch (const FieldRefusal& refusal) {
-            showRefusal(refusal);
+        } catch (const FieldRefusal&) {
+            throw;
         } catch (const Exception& failure) {
             if (failure.cause() == Exception::Cause::RowGone)
                 closeAsGone(failure);
             else if (failure.cause() != Exception::Cause::ReferenceGone || !showGoneEntry())
                 throw;
+            // The failure has been said: nothing more to show, and nothing was stored.
+            throw EAbort();
         }
     });
-    return done;
 }
 
 // A medium that another PC deleted: nothing typed here can be stored any more. The editor closes
