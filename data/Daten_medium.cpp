@@ -127,6 +127,15 @@ bool Daten::medium_exists(int32_t key)
     }, [&] { q.close(); });
 }
 
+void Daten::in_medium_change(int32_t key, const std::function<void()>& steps)
+{
+    in_transaction([&] {
+        if (!medium_exists(key))
+            throw mediumGone(key);
+        steps();
+    });
+}
+
 MediumRecord Daten::get_medium(int32_t key)
 {
     MediumRecord medium;

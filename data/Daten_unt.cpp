@@ -118,9 +118,17 @@ void Daten::restore_connection(const ConnectionState& state)
 // The steps bring their own suffixes; beginning and ending the change bring theirs.
 void Daten::in_transaction(const std::function<void()>& steps)
 {
-    Transaction change(*dat_medium->myc_medium);
-    steps();
-    change.commit();
+    for (int attempt = 1;; ++attempt) {
+        try {
+            Transaction change(*dat_medium->myc_medium);
+            steps();
+            change.commit();
+            return;
+        } catch (const Exception& failure) {
+            if (failure.cause() != Exception::Cause::Deadlock || attempt == 2)
+                throw;
+        }
+    }
 }
 
 bool Daten::schema_exist(AnsiString schema)

@@ -38,7 +38,9 @@ public:
     ConnectionState connection_state();
     void restore_connection(const ConnectionState& state);
 
-    // Runs the steps as one change: all of them are stored, or none when one fails.
+    // Runs the steps as one change: all of them are stored, or none when one fails. A change that
+    // the server undid whole to end a deadlock with another PC runs once more: nothing of it was
+    // stored, and the other PC's change has gone through meanwhile.
     void in_transaction(const std::function<void()>& steps);
 
     // Schema
@@ -70,6 +72,11 @@ public:
     // Inside a change the medium's row is held until the change ends: no other PC deletes it
     // meanwhile.
     bool medium_exists(int32_t key);
+    // A change of a stored medium (in_transaction): its row is held before the steps touch
+    // anything, its keywords above all, so that two PCs changing one medium take their locks in
+    // one order and wait for each other instead of deadlocking. A medium no longer stored fails
+    // as mediumGone before any step.
+    void in_medium_change(int32_t key, const std::function<void()>& steps);
     // A medium that is not stored (another PC deleted it) fails as mediumGone, here and in
     // every write of one medium.
     MediumRecord get_medium(int32_t key);

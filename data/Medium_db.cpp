@@ -178,10 +178,11 @@ QString germanLike(const QString& column)
     return germanCollated(column) + QStringLiteral(" like :such");
 }
 
-// A medium whose borrower was cleared is back home: the lending date and period stay stored, but
-// there is no return date to print. The condition is isLent's: the column's collation ignores
-// trailing blanks, so a borrower of blanks alone compares equal to ''.
-QString returnDateWhenLent(const QString& borrower, const QString& returnDate)
+// The select column "rückgabe": the return date, empty for a medium whose borrower was cleared.
+// Such a medium is back home: the lending date and period stay stored, but there is no return date
+// to print. The condition is isLent's: the column's collation ignores trailing blanks, so a
+// borrower of blanks alone compares equal to ''.
+QString returnDateColumn(const QString& borrower, const QString& returnDate)
 {
     return QStringLiteral("  case when %1 <> '' then %2 end as rückgabe").arg(borrower, returnDate);
 }
@@ -392,7 +393,7 @@ Tdat_medium::Tdat_medium()
         QStringLiteral("  ort,"), QStringLiteral("  beschreibung,"), QStringLiteral("  jahr,"),
         QStringLiteral("  datum,"), QStringLiteral("  ausgeliehen,"), QStringLiteral("  typ,"),
         QStringLiteral("  kategorie,"), QStringLiteral("  ausleifrist,"),
-        returnDateWhenLent(QStringLiteral("ausgeliehen"), QStringLiteral("rückgabe")), QStringLiteral("from infentar"),
+        returnDateColumn(QStringLiteral("ausgeliehen"), QStringLiteral("rückgabe")), QStringLiteral("from infentar"),
         orderBy(QStringLiteral("titel"))});
     // The whole catalogue with its descriptions: streamed, so printing never holds it in memory.
     qry_infentar->setStreaming(true);
@@ -412,7 +413,7 @@ Tdat_medium::Tdat_medium()
         QStringLiteral("  a.ausgeliehen,"),
         QStringLiteral("  date_format(COALESCE(a.datum, '2018-01-06'), '%d.%m.%Y') as datum,"),
         QStringLiteral("  a.tage,"),
-        returnDateWhenLent(QStringLiteral("a.ausgeliehen"),
+        returnDateColumn(QStringLiteral("a.ausgeliehen"),
                            QStringLiteral("date_format(DATE_ADD(a.datum, interval a.tage day), '%d.%m.%Y')")),
         QStringLiteral("from medium a"),
         QStringLiteral("where medium_pk = :pk")});

@@ -327,10 +327,11 @@ void Tfrm_main::storeWindowSettings()
     }
 }
 
-// What another PC did to the catalogue is no fault of the program: it is said as it is.
+// A row another PC deleted is no fault of the program: it is said as it is.
 void Tfrm_main::onAppException(const Exception& e)
 {
-    windowFacade().error(this, e.cause() == Exception::Cause::Other ? e.message() + globalSuffix : e.message());
+    const bool rowGone = e.cause() == Exception::Cause::RowGone || e.cause() == Exception::Cause::ReferenceGone;
+    windowFacade().error(this, rowGone ? e.message() : e.message() + globalSuffix);
 }
 
 void Tfrm_main::onAppHelp(const QString& topic)

@@ -85,9 +85,9 @@ void replaceKeywords(Daten& daten, MediumRecord& medium, const AnsiStringList& w
 
 } // namespace
 
-// A new medium and its keywords are stored together or not at all. Should the server have
-// stored them although its answer was lost, the next OK finds the medium under the key the
-// insert was given and writes into it, so that it is never stored twice.
+// A new medium and its keywords are stored together or not at all. Should the commit have
+// reached the server although its answer was lost, the next OK finds the medium under the key its
+// insert was given and writes into it instead of storing it a second time.
 void Tfrm_main::storeNewMedium(const Tfrm_medium& editor, std::optional<int32_t>& landed)
 {
     MediumRecord medium = newMedium(editor);
@@ -108,8 +108,7 @@ void Tfrm_main::storeNewMedium(const Tfrm_medium& editor, std::optional<int32_t>
     });
 }
 
-// One OK, one change: the fields the user changed and the keywords, all stored or none. The
-// medium's row is held from the first step, so that another PC cannot delete it in between.
+// One OK, one change: the fields the user changed and the keywords, all stored or none.
 void Tfrm_main::storeChanges(const Tfrm_medium& editor, const MediumRecord& read)
 {
     MediumRecord medium = read;
@@ -117,9 +116,7 @@ void Tfrm_main::storeChanges(const Tfrm_medium& editor, const MediumRecord& read
     const AnsiStringList words = editor.stichwort_changed ? keywords(editor) : AnsiStringList();
     if (daten == nullptr || (!fields && !editor.stichwort_changed))
         return;
-    daten->in_transaction([&] {
-        if (!daten->medium_exists(medium.getKey()))
-            throw mediumGone(medium.getKey());
+    daten->in_medium_change(medium.getKey(), [&] {
         daten->up_medium(medium.getKey(), medium, fields);
         daten->up_leihe(medium.getKey(), medium, fields & lendingData);
         if (editor.stichwort_changed)
@@ -172,9 +169,9 @@ void Tfrm_main::act_loeschenExecute()
                                           + QStringLiteral(" wirklich gelöscht werden?")))
         return;
     if (daten != nullptr) {
-        // The keyword rows first: they refer to the medium.
+        // The keyword rows before the medium's: they refer to it.
         const bool deleted = onStoredMedium(*this, [&] {
-            daten->in_transaction([&] {
+            daten->in_medium_change(key, [&] {
                 daten->del_stichwort(key);
                 daten->del_medium(key);
             });

@@ -1,5 +1,6 @@
 #include "Connection.h"
 
+#include "DatabaseError.h"
 #include "ServerWait.h"
 #include "sys/Exception.h"
 
@@ -11,17 +12,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 
 namespace {
-
-// A row that a statement refers to and that is missing was deleted by another writer.
-EDatabaseError errorOf(MYSQL* handle)
-{
-    const unsigned code = mysql_errno(handle);
-    const bool referenceGone = code == ER_NO_REFERENCED_ROW || code == ER_NO_REFERENCED_ROW_2;
-    return EDatabaseError(fromAnsi(mysql_error(handle)), code,
-                          referenceGone ? Exception::Cause::ReferenceGone : Exception::Cause::Other);
-}
 
 // The client library cuts a setting at its first NUL byte and would use what is left.
 void refuseNul(const AnsiString& value, const char* message)
@@ -160,15 +153,35 @@ void Connection::connect()
     // Lets a ServerWait keep the windows alive while a statement waits; blocking calls stay as they are.
     mysql_optionsv(handle, MYSQL_OPT_NONBLOCK, 0);
     const char* database = database_.empty() ? nullptr : database_.c_str();
+    const ConnectionTarget target = this->target();
     // An update reports the rows it found, so that one that found none is told from one that
     // found its row unchanged.
-    if (mysql_real_connect(handle, server_.c_str(), username_.c_str(), password_.c_str(), database,
-                           port_, nullptr, CLIENT_FOUND_ROWS) == nullptr) {
-        EDatabaseError error = errorOf(handle);
+    if (mysql_real_connect(handle, server_.c_str(), username_.c_str(), password_.c_str(), database, port_,
+                           target.socket.empty() ? nullptr : target.socket.c_str(), CLIENT_FOUND_ROWS)
+        == nullptr) {
+        EDatabaseError error = failureOf(handle, FailurePhase::Login);
         mysql_close(handle);
         throw error;
     }
     handle_ = handle;
+    // The server's own texts in German where it has them; a server without them keeps its own,
+    // and the program's texts still cover the link, the login and the locks.
+    static constexpr std::string_view german = "SET lc_messages = 'de_DE'";
+    mysql_real_query(handle_, german.data(), german.size());
+}
+
+ConnectionTarget Connection::target() const
+{
+    // The client library takes the name localhost for its local socket.
+    const bool local = server_ == "localhost";
+    return {server_, local ? AnsiString(MARIADB_UNIX_ADDR) : AnsiString(), port_, username_, database_};
+}
+
+EDatabaseError Connection::failureOf(MYSQL* handle, FailurePhase phase) const
+{
+    // A login that timed out found no server; a statement that did found one that stopped answering.
+    const bool timedOut = phase == FailurePhase::Session && errno == ETIMEDOUT;
+    return databaseError(mysql_errno(handle), mysql_error(handle), target(), phase, timedOut, ioTimeout_);
 }
 
 void Connection::close()
@@ -220,6 +233,13 @@ Connection::Outcome Connection::execute(const std::string& sql)
     return {mysql_affected_rows(handle_), mysql_insert_id(handle_)};
 }
 
+int32_t Connection::Outcome::newKey() const
+{
+    if (insertedKey == 0 || insertedKey > uint64_t(std::numeric_limits<int32_t>::max()))
+        throw Exception(QStringLiteral("Der Server hat für die neue Zeile keinen gültigen Schlüssel vergeben"));
+    return static_cast<int32_t>(insertedKey);
+}
+
 void Connection::freeResult(MYSQL_RES* result, bool readToEnd)
 {
     // Cut off: the server would otherwise send every remaining row first. A link the server
@@ -248,8 +268,11 @@ std::string Connection::quote(std::string_view text)
     return '\'' + escaped + '\'';
 }
 
+// Read committed: a change locks the rows it touches and not the gaps beside them, so two PCs that
+// change the keywords of neighbouring media never wait for each other.
 void Connection::startTransaction()
 {
+    execute("SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
     execute("START TRANSACTION");
     transaction_ = TransactionKind::Change;
 }
@@ -330,26 +353,21 @@ void Connection::dropHungUpLink()
 void Connection::raiseTransactionLost(TransactionKind lost)
 {
     if (lost == TransactionKind::Snapshot)
-        throw EDatabaseError(QStringLiteral("Die Verbindung zur Datenbank ist während des Lesens abgebrochen; "
-                                            "bitte noch einmal versuchen"),
+        throw EDatabaseError(withErrorNumber(QStringLiteral("Die Verbindung zur Datenbank ist während des Lesens "
+                                                            "abgebrochen; bitte noch einmal versuchen"),
+                                             CR_SERVER_GONE_ERROR),
                              CR_SERVER_GONE_ERROR);
-    throw EDatabaseError(QStringLiteral("Die Verbindung zur Datenbank ist während einer Änderung abgebrochen; "
-                                        "die Änderung wurde nicht gespeichert"),
+    throw EDatabaseError(withErrorNumber(QStringLiteral("Die Verbindung zur Datenbank ist während einer Änderung "
+                                                        "abgebrochen; die Änderung wurde nicht gespeichert"),
+                                         CR_SERVER_GONE_ERROR),
                          CR_SERVER_GONE_ERROR);
 }
 
 void Connection::fail()
 {
-    const bool timedOut = errno == ETIMEDOUT;
-    EDatabaseError error = errorOf(handle_);
-    if (!hungUp() && !endsTheLink(error.errorCode()))
-        throw error;
-    close();
-    if (timedOut)
-        throw EDatabaseError(QStringLiteral("Der Datenbankserver hat %1 Sekunden lang nicht geantwortet; "
-                                            "die Verbindung wurde getrennt")
-                                 .arg(ioTimeout_),
-                             error.errorCode());
+    EDatabaseError error = failureOf(handle_, FailurePhase::Session);
+    if (hungUp() || endsTheLink(error.errorCode()))
+        close();
     throw error;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DatabaseError.h"
 #include "sys/AnsiText.h"
 
 #include <cstdint>
@@ -80,6 +81,9 @@ public:
     struct Outcome {
         uint64_t rowsReached = 0;
         uint64_t insertedKey = 0;
+        // The inserted row's key as the program keeps keys; fails when the server gave none, or one
+        // that does not fit.
+        int32_t newKey() const;
     };
     Outcome execute(const std::string& sql);
     // Raises the failure of the last call to the client library, if it failed.
@@ -109,6 +113,9 @@ private:
     bool inTransaction() const;
     void dropHungUpLink();
     [[noreturn]] static void raiseTransactionLost(TransactionKind lost);
+    ConnectionTarget target() const;
+    // The failure the client library reports for the handle, in the program's words.
+    EDatabaseError failureOf(st_mysql* handle, FailurePhase phase) const;
     [[noreturn]] void fail();
     void closeDataSets(bool linkReadersOnly = false);
 

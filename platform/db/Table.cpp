@@ -243,7 +243,7 @@ void Table::postInsert()
     // The key comes with the server's reply to the insert itself.
     for (size_t i = 0; i < columns_.size(); ++i)
         if (!assigned_[i] && autoIncrement_[i])
-            pending_[i] = std::to_string(outcome.insertedKey);
+            pending_[i] = std::to_string(outcome.newKey());
     rows_[static_cast<size_t>(current_)] = std::move(pending_);
     pending_.clear();
 }

@@ -16,21 +16,21 @@ protected:
 
 TEST_F(ConnectionTest, RefusedLoginKeepsTheSettingsAndFailsAgainOnStart)
 {
+    const QString refusal = QStringLiteral("Der Datenbankserver „%1“ lehnt die Anmeldung von „%2“ ab: Benutzername "
+                                           "oder Passwort stimmt nicht (Fehler 1045)")
+                                .arg(QString::fromStdString(server().host), QString::fromStdString(server().user));
     const QString open = failureOf([&] { daten.db_open(server().user, "wrong", server().host, schema); });
-    EXPECT_TRUE(open.contains(QStringLiteral("Access denied"))) << open.toStdString();
-    EXPECT_TRUE(open.endsWith(QStringLiteral(". Datenbankverbindung kann nicht geöffnet werden"))) << open.toStdString();
+    EXPECT_EQ(open, refusal + QStringLiteral(". Datenbankverbindung kann nicht geöffnet werden"));
     EXPECT_FALSE(connection().connected());
     EXPECT_EQ(connection().password(), "wrong");
     EXPECT_EQ(connection().database(), schema);
 
     const QString start = failureOf([&] { daten.db_start(); });
-    EXPECT_TRUE(start.contains(QStringLiteral("Access denied")));
-    EXPECT_TRUE(start.endsWith(QStringLiteral(". DB kann nicht gestartet werden"))) << start.toStdString();
+    EXPECT_EQ(start, refusal + QStringLiteral(". DB kann nicht gestartet werden"));
 
     std::vector<int32_t> keys;
     const QString implicit = failureOf([&] { daten.get_typ(keys); });
-    EXPECT_TRUE(implicit.contains(QStringLiteral("Access denied")));
-    EXPECT_TRUE(implicit.endsWith(QStringLiteral(". Type Daten können nicht gelesen werden")));
+    EXPECT_EQ(implicit, refusal + QStringLiteral(". Type Daten können nicht gelesen werden"));
 }
 
 TEST_F(ConnectionTest, OpenWithoutSchemaHasNoDefaultSchema)

@@ -215,8 +215,9 @@ TEST_F(ListTest, AnUnreachableServerGivesTheSuffixesAndTheNextCallWorks)
     for (const Case& k : cases) {
         Lists l;
         const QString message = failureOf([&] { k.call(l); });
-        EXPECT_TRUE(message.startsWith(QStringLiteral("Can't connect"))) << message.toStdString();
-        EXPECT_TRUE(message.endsWith(QString::fromUtf8(k.suffix))) << message.toStdString();
+        EXPECT_EQ(message, QStringLiteral("Auf dem Rechner „%1“ antwortet kein Datenbankserver (Port 1) (Fehler 2002)")
+                               .arg(QString::fromStdString(c.server()))
+                               + QString::fromUtf8(k.suffix));
     }
     c.setPort(port);
     EXPECT_EQ(list().titel, QStringList{"Da"});

@@ -194,8 +194,9 @@ TEST_F(LookupTest, TableSuffixesBeginWithABlankAndAPoint)
         daten.typ_open();
         FAIL();
     } catch (const Exception& e) {
-        EXPECT_TRUE(e.message().endsWith(QStringLiteral("doesn't exist .Tabelle Typ kann nicht geöffnet werden")))
-            << e.message().toStdString();
+        EXPECT_EQ(e.message(), QStringLiteral("Tabelle '%1.mediumtyp' existiert nicht (Fehler 1146) .Tabelle Typ kann "
+                                              "nicht geöffnet werden")
+                                   .arg(QString::fromStdString(schema)));
     }
     EXPECT_FALSE(dat_medium->myt_typ->active());
 }

@@ -16,7 +16,9 @@ const QString noFailure = QStringLiteral("<no failure>");
 
 QString timedOut(unsigned seconds)
 {
-    return QStringLiteral("Der Datenbankserver hat %1 Sekunden lang nicht geantwortet; die Verbindung wurde getrennt")
+    return QStringLiteral("Der Datenbankserver „%1“ hat %2 Sekunden lang nicht geantwortet; die Verbindung wurde "
+                          "getrennt (Fehler 2013)")
+        .arg(QString::fromStdString(TestServer::get().host))
         .arg(seconds);
 }
 
@@ -117,8 +119,10 @@ TEST_F(OutageTest, WhileTheServerIsDownCallsFailAndTheFirstAfterItsReturnWorks)
     std::vector<int32_t> keys;
     for (int i = 0; i < 2; ++i) {
         const QString message = failureOf([&] { daten.get_typ(keys); });
-        EXPECT_TRUE(message.startsWith(QStringLiteral("Can't connect"))) << message.toStdString();
-        EXPECT_TRUE(message.endsWith(QStringLiteral(". Type Daten können nicht gelesen werden"))) << message.toStdString();
+        EXPECT_EQ(message, QStringLiteral("Auf dem Rechner „%1“ antwortet kein Datenbankserver (Port %2) (Fehler 2002). "
+                                          "Type Daten können nicht gelesen werden")
+                               .arg(QString::fromStdString(TestServer::get().host))
+                               .arg(TestServer::get().port));
         EXPECT_FALSE(connection().connected());
     }
     ServerControl::up();
@@ -128,7 +132,8 @@ TEST_F(OutageTest, WhileTheServerIsDownCallsFailAndTheFirstAfterItsReturnWorks)
 TEST_F(OutageTest, InsideATransactionALostLinkIsNeverReplaced)
 {
     const QString lost =
-        QStringLiteral("Die Verbindung zur Datenbank ist während einer Änderung abgebrochen; die Änderung wurde nicht gespeichert");
+        QStringLiteral("Die Verbindung zur Datenbank ist während einer Änderung abgebrochen; die Änderung wurde nicht "
+                       "gespeichert (Fehler 2006)");
     {
         Transaction transaction(connection());
         daten.kategorie_in("vorher");
@@ -159,7 +164,7 @@ TEST_F(OutageTest, AReportWhoseReadingLosesItsLinkSaysSoAndTheNextReportWorks)
     // Counted in the report's snapshot; the link is gone before the rows are read in it.
     facade.whenCounted = [&] { restart(); };
     EXPECT_EQ(exportInventory(), QStringLiteral("Die Verbindung zur Datenbank ist während des Lesens abgebrochen; "
-                                                "bitte noch einmal versuchen. Infentar kann nicht gedruckt werden"));
+                                                "bitte noch einmal versuchen (Fehler 2006). Infentar kann nicht gedruckt werden"));
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_FALSE(connection().connected());
     EXPECT_EQ(exportInventory(), noFailure);

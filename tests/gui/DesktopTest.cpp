@@ -883,7 +883,7 @@ TEST_F(DesktopTest, BoxesAndTheConnectionDialogBeforeTheMainWindowStandInTheMidd
     const QStringList expected = {
         QStringLiteral("Datenbankdaten existieren noch nicht. Legen Sie zuerst eine Datenbank an."),
         QStringLiteral("Datenbankdatei wird nicht gefunden!"), QStringLiteral("Datenbank Anmeldung"),
-        QStringLiteral("Access denied")};
+        QStringLiteral("Der Datenbankserver „127.0.0.1“ lehnt die Anmeldung von")};
     for (int i = 0; i < seen.size(); ++i)
         EXPECT_TRUE(seen[i].startsWith(expected[i])) << seen[i].toStdString();
 }

@@ -303,7 +303,7 @@ TEST_F(LookupEditorTest, ANameTheServerRefusesKeepsTheDialogOpenUntilTheUserMend
             typeIntoCell(*dialog.grid(), 0, tooLong);
             clickButton(*dialog.closeButton());
             ASSERT_EQ(facade->boxes.size(), 1u);
-            EXPECT_TRUE(facade->boxes[0].text.contains(QStringLiteral("Data too long")))
+            EXPECT_TRUE(facade->boxes[0].text.contains(QStringLiteral("Daten zu lang für Feld")))
                 << facade->boxes[0].text.toStdString();
             EXPECT_TRUE(dialog.isVisible());
             EXPECT_EQ(table(editor).state(), Table::State::Edit);
@@ -332,8 +332,11 @@ TEST_F(LookupEditorTest, DeletingAnEntryAMediumUsesShowsTheRefusalAndTheRowStays
         });
         ASSERT_EQ(facade->boxes.size(), 2u) << boxTexts().join('\n').toStdString();
         EXPECT_EQ(boxTexts()[0], QStringLiteral("confirm:Datensatz löschen?"));
-        EXPECT_TRUE(facade->boxes[1].text.contains(QStringLiteral("foreign key constraint fails")))
+        EXPECT_TRUE(facade->boxes[1].text.startsWith(QStringLiteral("Kann Eltern-Zeile nicht löschen oder "
+                                                                    "aktualisieren: eine Fremdschlüsselbedingung "
+                                                                    "schlägt fehl")))
             << facade->boxes[1].text.toStdString();
+        EXPECT_TRUE(facade->boxes[1].text.contains(QStringLiteral(" (Fehler 1451). ")));
         EXPECT_TRUE(facade->boxes[1].text.endsWith(globalSuffix));
         EXPECT_EQ(count(editor.tableName), 1);
     }
@@ -461,9 +464,11 @@ TEST_F(LookupEditorTest, AnUnreachableServerShowsTwoBoxesAndNoDialog)
         clickRibbon(*window.rib_main, window.*editor.command);
         facade->dialogScripts.clear();
         ASSERT_EQ(facade->boxes.size(), 2u) << boxTexts().join('\n').toStdString();
-        EXPECT_TRUE(facade->boxes[0].text.contains(QStringLiteral("Access denied")));
-        EXPECT_TRUE(facade->boxes[0].text.endsWith(QStringLiteral("(using password: YES)") + globalSuffix))
-            << facade->boxes[0].text.toStdString();
+        EXPECT_EQ(facade->boxes[0].text,
+                  QStringLiteral("Der Datenbankserver „%1“ lehnt die Anmeldung von „%2“ ab: Benutzername oder "
+                                 "Passwort stimmt nicht (Fehler 1045)")
+                          .arg(QString::fromStdString(TestServer::get().host), QString::fromStdString(TestServer::get().user))
+                      + globalSuffix);
         EXPECT_TRUE(facade->boxes[1].text.endsWith(QString::fromUtf8(editor.openSuffix) + globalSuffix))
             << facade->boxes[1].text.toStdString();
         EXPECT_FALSE(table(editor).active());
@@ -551,7 +556,7 @@ TEST_F(LookupEditorTest, MovingAwayFromARowTheServerRefusesKeepsTheGridOnIt)
         pressKey(Qt::Key_Escape);
     });
     ASSERT_EQ(facade->boxes.size(), 1u);
-    EXPECT_TRUE(facade->boxes[0].text.contains(QStringLiteral("Data too long"))) << facade->boxes[0].text.toStdString();
+    EXPECT_TRUE(facade->boxes[0].text.contains(QStringLiteral("Daten zu lang für Feld"))) << facade->boxes[0].text.toStdString();
     EXPECT_TRUE(facade->boxes[0].text.endsWith(globalSuffix)) << facade->boxes[0].text.toStdString();
     EXPECT_EQ(count(editor.tableName), 1);
 }

@@ -572,9 +572,9 @@ TEST_F(MainWindowTest, FailingStatementsOfTheTableScriptReachTheGlobalHandlerAnd
     ASSERT_EQ(boxes.size(), 5) << boxes.join('\n').toStdString();
     for (int i = 3; i < 5; ++i) {
         const QString view = i == 3 ? QStringLiteral("medlist") : QStringLiteral("infentar");
-        EXPECT_TRUE(boxes[i].startsWith(QStringLiteral("error:CREATE VIEW command denied"))) << boxes[i].toStdString();
+        EXPECT_TRUE(boxes[i].startsWith(QStringLiteral("error:CREATE VIEW Befehl nicht erlaubt"))) << boxes[i].toStdString();
         EXPECT_TRUE(boxes[i].contains(view)) << boxes[i].toStdString();
-        EXPECT_TRUE(boxes[i].endsWith(globalSuffix)) << boxes[i].toStdString();
+        EXPECT_TRUE(boxes[i].endsWith(QStringLiteral(" (Fehler 1142)") + globalSuffix)) << boxes[i].toStdString();
     }
     EXPECT_EQ(*scalar("SELECT COUNT(*) FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_SCHEMA = '" + fresh + "'"), "5");
     exec("DROP DATABASE `" + fresh + "`");

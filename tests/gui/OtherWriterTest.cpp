@@ -79,7 +79,7 @@ TEST_F(OtherWriterTest, DeletingAMediumAnotherPcDeletedIsSaidAndTheListReadAgain
     clickRibbon(*window->rib_main, window->act_loeschen);
     EXPECT_EQ(boxTexts(), (QStringList{
                               QStringLiteral("confirm:Soll Multimediaobjekt mit Schlüssel %1 wirklich gelöscht werden?").arg(key),
-                              "error:" + mediumGone(key).message() + QStringLiteral(". Multimediaeintrag kann nicht gelöscht werden"),
+                              "error:" + mediumGone(key).message(),
                           }));
     EXPECT_EQ(column(*window->strg_main, 1), QStringList{"Bleibt"});
 }
@@ -229,7 +229,7 @@ TEST_F(OtherWriterTest, ASecondOkAfterAFailedStoreStoresTheMediumOnce)
         clickRibbon(*window->rib_main, window->act_neu);
         ASSERT_EQ(facade->boxes.size(), 1u) << boxTexts().join('\n').toStdString();
         EXPECT_TRUE(facade->boxes[0].text.endsWith(
-            QStringLiteral("gesperrt. Stichworte können nicht in die Datenbank gelegt werden") + globalSuffix));
+            QStringLiteral("gesperrt (Fehler 1644). Stichworte können nicht in die Datenbank gelegt werden") + globalSuffix));
         EXPECT_EQ(rows("SELECT titel, jahr FROM medium"), (std::vector<SqlRow>{{"Einmal", "2001"}}));
         EXPECT_EQ(rows("SELECT wort FROM stichwort"), (std::vector<SqlRow>{{"Wort"}}));
         EXPECT_EQ(column(*window->strg_main, 1), QStringList{"Einmal"});

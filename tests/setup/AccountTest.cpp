@@ -132,10 +132,12 @@ TEST_F(AccountTest, FirstRunMakesAnAccountThatMayUseTheCatalogueSchemasOnly)
     for (const std::string& other : otherSchemas) {
         ASSERT_EQ(logInAs(password), QStringLiteral("<no failure>"));
         const QString refused = failureOf([&] { daten.db_create(other); });
-        EXPECT_TRUE(refused.contains(QStringLiteral("Access denied"))) << other << ": " << refused.toStdString();
+        EXPECT_TRUE(refused.contains(QStringLiteral("hat keine Zugriffsberechtigung für Datenbank")))
+            << other << ": " << refused.toStdString();
+        EXPECT_TRUE(refused.contains(QStringLiteral("(Fehler 1044)"))) << other << ": " << refused.toStdString();
     }
     const QString users = failureOf([&] { scalarOnProgram("SELECT COUNT(*) FROM mysql.user"); });
-    EXPECT_TRUE(users.contains(QStringLiteral("denied"))) << users.toStdString();
+    EXPECT_TRUE(users.contains(QStringLiteral("Befehl nicht erlaubt für Benutzer"))) << users.toStdString();
 }
 
 TEST_F(AccountTest, SecondRunKeepsThePasswordAndShowsItNoMore)
@@ -156,7 +158,7 @@ TEST_F(AccountTest, NewPasswordOnRequestReplacesTheFormerOne)
     EXPECT_EQ(renewal.change, QStringLiteral("renewed"));
     EXPECT_EQ(renewal.password.size(), 16u);
     EXPECT_NE(renewal.password, former);
-    EXPECT_TRUE(logInAs(former).contains(QStringLiteral("Access denied")));
+    EXPECT_TRUE(logInAs(former).contains(QStringLiteral("(Fehler 1045)")));
     EXPECT_EQ(logInAs(renewal.password), QStringLiteral("<no failure>"));
     expectRightsOnTheCatalogueSchemasOnly();
 }
@@ -209,7 +211,7 @@ TEST_F(AccountTest, UnsafeAccountGetsANewPasswordAndLosesServerWideRights)
         EXPECT_EQ(run.exitCode, 0) << run.errors;
         EXPECT_EQ(run.change, QStringLiteral("renewed"));
         EXPECT_EQ(run.notes.empty() ? "" : run.notes.front(), unsafe.reason);
-        EXPECT_TRUE(logInAs(unsafe.formerPassword).contains(QStringLiteral("Access denied")));
+        EXPECT_TRUE(logInAs(unsafe.formerPassword).contains(QStringLiteral("(Fehler 1045)")));
         EXPECT_EQ(logInAs(run.password), QStringLiteral("<no failure>"));
         expectRightsOnTheCatalogueSchemasOnly();
         EXPECT_EQ(runStep().output, QStringLiteral("kept\n"));

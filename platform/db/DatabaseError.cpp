@@ -1,0 +1,159 @@
+#include "DatabaseError.h"
+
+#include <errmsg.h>
+#include <mysqld_error.h>
+
+#include <optional>
+
+namespace {
+
+QString quoted(const AnsiString& text)
+{
+    return QStringLiteral("„%1“").arg(fromAnsi(text));
+}
+
+bool isClientError(unsigned code)
+{
+    return (code >= CR_MIN_ERROR && code <= CR_MAX_ERROR) || (code >= CR_EVENT_CREATE_FAILED && code < 6000);
+}
+
+QString noServer(const ConnectionTarget& t)
+{
+    if (!t.socket.empty())
+        return QStringLiteral("Am Socket %1 dieses Rechners antwortet kein Datenbankserver").arg(quoted(t.socket));
+    return QStringLiteral("Auf dem Rechner %1 antwortet kein Datenbankserver (Port %2)").arg(quoted(t.server)).arg(t.port);
+}
+
+// The link, the locks and the server's limits: the same text whenever they fail.
+std::optional<QString> linkText(unsigned code, const ConnectionTarget& t, FailurePhase phase)
+{
+    const QString server = quoted(t.server);
+    switch (code) {
+    case CR_SOCKET_CREATE_ERROR:
+    case CR_CONNECTION_ERROR:
+    case CR_CONN_HOST_ERROR:
+    case CR_IPSOCK_ERROR:
+        return noServer(t);
+    case CR_UNKNOWN_HOST:
+        return QStringLiteral("Den Server %1 gibt es nicht: der Name ist im Netz unbekannt").arg(server);
+    case CR_SERVER_GONE_ERROR:
+        return QStringLiteral("Der Datenbankserver %1 hat die Verbindung beendet").arg(server);
+    case CR_SERVER_LOST:
+    case CR_SERVER_LOST_EXTENDED:
+    case CR_ERR_NET_READ:
+    case CR_ERR_NET_WRITE:
+        return phase == FailurePhase::Login
+                   ? QStringLiteral("Die Verbindung zum Datenbankserver %1 ist bei der Anmeldung abgebrochen").arg(server)
+                   : QStringLiteral("Die Verbindung zum Datenbankserver %1 ist abgebrochen").arg(server);
+    case ER_CONNECTION_KILLED:
+    case ER_ABORTING_CONNECTION:
+    case ER_NEW_ABORTING_CONNECTION:
+        return QStringLiteral("Die Verbindung wurde am Datenbankserver %1 beendet").arg(server);
+    case ER_SERVER_SHUTDOWN:
+        return QStringLiteral("Der Datenbankserver %1 wird gerade heruntergefahren").arg(server);
+    case ER_CON_COUNT_ERROR:
+        return QStringLiteral("Der Datenbankserver %1 nimmt keine weiteren Verbindungen an").arg(server);
+    case ER_TOO_MANY_USER_CONNECTIONS:
+    case ER_USER_LIMIT_REACHED:
+        return QStringLiteral("Der Benutzer %1 hat so viele Verbindungen zum Datenbankserver %2, wie er darf")
+            .arg(quoted(t.user), server);
+    case ER_LOCK_WAIT_TIMEOUT:
+        return QStringLiteral("Die Daten werden gerade an einem anderen PC geändert; das Warten darauf hat zu lange "
+                              "gedauert");
+    case ER_LOCK_DEADLOCK:
+        return QStringLiteral("Die Änderung ist mit einer gleichzeitigen Änderung an einem anderen PC "
+                              "zusammengestoßen und wurde zurückgenommen");
+    case CR_OUT_OF_MEMORY:
+        return QStringLiteral("Für die Verbindung zum Datenbankserver fehlt der Speicher");
+    case CR_NET_PACKET_TOO_LARGE:
+        return QStringLiteral("Die Anfrage ist für den Datenbankserver %1 zu groß").arg(server);
+    case CR_COMMANDS_OUT_OF_SYNC:
+        return QStringLiteral("Die Anfragen an den Datenbankserver %1 sind durcheinandergeraten").arg(server);
+    default:
+        return std::nullopt;
+    }
+}
+
+// Refusals of the login, which the server sends before it knows the language of the session.
+std::optional<QString> loginText(unsigned code, const ConnectionTarget& t)
+{
+    const QString server = quoted(t.server);
+    switch (code) {
+    case ER_ACCESS_DENIED_ERROR:
+    case ER_ACCESS_DENIED_NO_PASSWORD_ERROR:
+        return QStringLiteral("Der Datenbankserver %1 lehnt die Anmeldung von %2 ab: Benutzername oder Passwort "
+                              "stimmt nicht")
+            .arg(server, quoted(t.user));
+    case ER_DBACCESS_DENIED_ERROR:
+        return QStringLiteral("Der Benutzer %1 darf das Schema %2 auf dem Datenbankserver %3 nicht verwenden")
+            .arg(quoted(t.user), quoted(t.schema), server);
+    case ER_BAD_DB_ERROR:
+        return QStringLiteral("Das Schema %1 gibt es auf dem Datenbankserver %2 nicht").arg(quoted(t.schema), server);
+    case ER_HOST_NOT_PRIVILEGED:
+        return QStringLiteral("Der Datenbankserver %1 nimmt von diesem Rechner keine Anmeldung an").arg(server);
+    case ER_HOST_IS_BLOCKED:
+        return QStringLiteral("Der Datenbankserver %1 sperrt diesen Rechner nach zu vielen gescheiterten Verbindungen")
+            .arg(server);
+    case ER_NOT_SUPPORTED_AUTH_MODE:
+    case CR_AUTH_PLUGIN_CANNOT_LOAD:
+    case CR_AUTH_PLUGIN_ERR:
+        return QStringLiteral("Der Datenbankserver %1 verlangt für %2 ein Anmeldeverfahren, das dieses Programm nicht "
+                              "beherrscht")
+            .arg(server, quoted(t.user));
+    case CR_SSL_CONNECTION_ERROR:
+        return QStringLiteral("Die verschlüsselte Verbindung zum Datenbankserver %1 ist gescheitert").arg(server);
+    case CR_VERSION_ERROR:
+    case CR_SERVER_HANDSHAKE_ERR:
+    case CR_MALFORMED_PACKET:
+    case CR_CONN_UNKNOWN_PROTOCOL:
+        return QStringLiteral("Auf dem Rechner %1 antwortet kein MySQL- oder MariaDB-Server").arg(server);
+    case CR_CANT_READ_CHARSET:
+        return QStringLiteral("Der Zeichensatz latin1 steht für die Verbindung nicht zur Verfügung");
+    default:
+        return QStringLiteral("Die Anmeldung von %1 am Datenbankserver %2 ist gescheitert").arg(quoted(t.user), server);
+    }
+}
+
+QString textOf(unsigned code, const AnsiString& serverText, const ConnectionTarget& t, FailurePhase phase,
+               bool timedOut, unsigned timeoutSeconds)
+{
+    if (timedOut)
+        return QStringLiteral("Der Datenbankserver %1 hat %2 Sekunden lang nicht geantwortet; die Verbindung wurde "
+                              "getrennt")
+            .arg(quoted(t.server))
+            .arg(timeoutSeconds);
+    if (std::optional<QString> text = linkText(code, t, phase))
+        return *text;
+    if (phase == FailurePhase::Login)
+        return *loginText(code, t);
+    if (isClientError(code))
+        return QStringLiteral("Die Verbindung zum Datenbankserver %1 meldet einen Fehler").arg(quoted(t.server));
+    return fromAnsi(serverText);
+}
+
+Exception::Cause causeOf(unsigned code)
+{
+    switch (code) {
+    case ER_NO_REFERENCED_ROW:
+    case ER_NO_REFERENCED_ROW_2:
+        return Exception::Cause::ReferenceGone;
+    case ER_LOCK_DEADLOCK:
+        return Exception::Cause::Deadlock;
+    default:
+        return Exception::Cause::Other;
+    }
+}
+
+} // namespace
+
+EDatabaseError databaseError(unsigned code, const AnsiString& serverText, const ConnectionTarget& target,
+                             FailurePhase phase, bool timedOut, unsigned timeoutSeconds)
+{
+    return EDatabaseError(withErrorNumber(textOf(code, serverText, target, phase, timedOut, timeoutSeconds), code),
+                          code, causeOf(code));
+}
+
+QString withErrorNumber(const QString& text, unsigned code)
+{
+    return QStringLiteral("%1 (Fehler %2)").arg(text).arg(code);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "sys/AnsiText.h"
+#include "sys/Exception.h"
+
+// What a failure of the database names for the user: the server the connection goes to, the
+// socket it takes for the local one, its port, the user and the schema.
+struct ConnectionTarget {
+    AnsiString server;
+    AnsiString socket;
+    unsigned port = 0;
+    AnsiString user;
+    AnsiString schema;
+};
+
+// Where the failure came: while logging in, the server still speaks its own language; once in a
+// session, it speaks German if it can.
+enum class FailurePhase { Login, Session };
+
+// A failure of the server or the client library as the program's exception, in German and ending
+// with its error number. The client library's own sentences are English whatever the server
+// speaks, and some of the server's stay English too, so every failure of the link, of the login
+// and of locks gets a text of the program's own; other failures of a session keep the server's
+// text. `timedOut`: the library gave up waiting for the server.
+EDatabaseError databaseError(unsigned code, const AnsiString& serverText, const ConnectionTarget& target,
+                             FailurePhase phase, bool timedOut, unsigned timeoutSeconds);
+
+// The error number at the end of a failure's text, as the user reads it.
+QString withErrorNumber(const QString& text, unsigned code);
