@@ -393,6 +393,44 @@ TEST_F(MainWindowTest, CancellingTheDialogAfterATestRestoresTheConnection)
     exec("DROP DATABASE `" + other + "`");
 }
 
+// Every failed test adds the fixed line and, below it, why: in German, with the error number.
+TEST_F(MainWindowTest, AFailedTestInTheDialogSaysWhyInGerman)
+{
+    writeSettings(settingsLines(schema));
+    Tfrm_main window;
+    window.show();
+    const QString user = QString::fromStdString(TestServer::get().user);
+    const QString host = QString::fromStdString(TestServer::get().host);
+    facade->dialogScripts.push_back([&](QDialog& dialog) {
+        auto& db = dynamic_cast<Tfrm_db&>(dialog);
+        ShownModally shown(db);
+        retype(*db.edt_pwd, QStringLiteral("falsch"));
+        clickButton(*db.btn_test);
+        retype(*db.edt_pwd, QString::fromStdString(TestServer::get().password));
+        retype(*db.edt_server, QStringLiteral("gibtsnicht.invalid"));
+        clickButton(*db.btn_test);
+        EXPECT_FALSE(db.btn_ok->isEnabled());
+        const QString cannot = QStringLiteral("Anmeldung an die Datenbank ist nicht möglich!");
+        const QString suffix = QStringLiteral(". Datenbankverbindung kann nicht geöffnet werden");
+        EXPECT_EQ(db.mem_db->toPlainText(),
+                  (QStringList{cannot,
+                               QStringLiteral("Der Datenbankserver „%1“ lehnt die Anmeldung von „%2“ ab: Benutzername "
+                                              "oder Passwort stimmt nicht (Fehler 1045)")
+                                       .arg(host, user)
+                                   + suffix,
+                               cannot,
+                               QStringLiteral("Den Server „gibtsnicht.invalid“ gibt es nicht: der Name ist im Netz "
+                                              "unbekannt (Fehler 2005)")
+                                   + suffix})
+                      .join(QLatin1Char('\n')));
+        clickButton(*db.btn_abbrechen);
+        return db.result();
+    });
+    clickRibbon(*window.rib_main, window.act_bank);
+    EXPECT_TRUE(facade->dialogScripts.empty());
+    EXPECT_EQ(boxTexts(), QStringList{});
+}
+
 TEST_F(MainWindowTest, PrintAndPdfCommandsWriteTheWholeInventory)
 {
     addCatalogue();

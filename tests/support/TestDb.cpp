@@ -81,14 +81,19 @@ void DbTest::TearDown()
 
 Connection& DbTest::admin()
 {
-    if (!admin_) {
-        const TestServer& server = TestServer::get();
-        admin_ = std::make_unique<Connection>(server.host, schema);
-        admin_->setPort(server.port);
-        admin_->setUsername(server.user);
-        admin_->setPassword(server.password);
-    }
+    if (!admin_)
+        admin_ = otherPc();
     return *admin_;
+}
+
+std::unique_ptr<Connection> DbTest::otherPc() const
+{
+    const TestServer& server = TestServer::get();
+    auto connection = std::make_unique<Connection>(server.host, schema);
+    connection->setPort(server.port);
+    connection->setUsername(server.user);
+    connection->setPassword(server.password);
+    return connection;
 }
 
 void DbTest::exec(const std::string& sql)
@@ -171,4 +176,13 @@ bool DbTest::waitUntilWorkingOn(const std::string& connection, const std::string
     const std::string atWork = "SELECT COUNT(*) FROM INFORMATION_SCHEMA.PROCESSLIST WHERE ID = " + connection
                                + " AND INFO LIKE " + admin().quote("%" + text + "%");
     return pollUntil([&] { return *scalar(atWork) != "0"; });
+}
+
+bool DbTest::waitUntilWaitingForALock(const std::string& connection)
+{
+    // Only this connection's wait counts: other tests share the server and wait for their own locks.
+    const std::string waiting = "SELECT COUNT(*) FROM INFORMATION_SCHEMA.INNODB_TRX WHERE trx_state = 'LOCK WAIT'"
+                                " AND trx_mysql_thread_id = " + connection;
+    // InnoDB renews what that table shows only once nobody has read it for a tenth of a second.
+    return pollUntil([&] { return *scalar(waiting) == "1"; }, std::chrono::milliseconds(200));
 }

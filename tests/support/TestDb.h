@@ -49,6 +49,9 @@ protected:
     // text; false if it does not within the tests' patience. It asks on the test's own connection,
     // so a thread of the test may wait so while the program's call runs.
     bool waitUntilWorkingOn(const std::string& connection, const std::string& text);
+    // Waits until a statement of the connection waits for a lock that another transaction holds;
+    // false if it does not within the tests' patience. Asks on the test's own connection too.
+    bool waitUntilWaitingForALock(const std::string& connection);
 
     // Lookup rows every medium needs; returns their keys (type, category, location).
     struct Lookups {
@@ -63,6 +66,9 @@ protected:
 
     // Opens the program's connection on another schema or with other settings.
     void connectProgram(const std::string& schema);
+    // The connection of another PC to the test's schema: a link of its own, for a transaction that
+    // holds locks while the program works, or for a thread of the test to use.
+    std::unique_ptr<Connection> otherPc() const;
 
     Daten daten;
     std::string schema;  // chosen afresh by SetUp unless set before
