@@ -337,8 +337,25 @@ void Tfrm_medium::noteChanges()
 // the editor closes; a refused value or a failed store keeps it open with everything typed.
 void Tfrm_medium::accept()
 {
-    if (passes([this] { checkInput(*this); }) && stored())
+    if (passes([this] {
+            readListsOfUnknownNames();
+            checkInput(*this);
+        }) && stored())
         QDialog::accept();
+}
+
+// A name that names no entry of its combo box may be in the list all the same: the list could
+// not be read when the editor opened, or another PC has added the entry since. So its list is
+// read anew before the check would refuse the name; should the reading fail, OK stops with why.
+void Tfrm_medium::readListsOfUnknownNames()
+{
+    Daten daten;
+    for (const Lookup& lookup : lookups()) {
+        const QString name = lookup.combo->currentText();
+        if (entryNamed(*lookup.combo, name) < 0)
+            reload(lookup, daten, 0, name);
+    }
+    noteChanges();
 }
 
 bool Tfrm_medium::stored()

@@ -147,6 +147,7 @@ private:
     bool passes(const std::function<void()>& check);
     void showRefusal(const FieldRefusal& refusal);
     QString caption(const QWidget* field) const;
+    void readListsOfUnknownNames();
     bool stored();
     void closeAsGone(const Exception& failure);
     bool showGoneEntry();
