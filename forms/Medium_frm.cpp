@@ -91,7 +91,8 @@ QLineEdit* Tfrm_medium::labelledEdit(QWidget* page, const QString& label, const 
 
 QComboBox* Tfrm_medium::comboBox(QWidget* page, const QRect& place)
 {
-    auto* combo = new QComboBox(page);
+    auto* combo = new LookupComboBox(page);
+    combo->readList = [this, combo] { return readListAgain(*combo); };
     combo->setEditable(true);
     // The items run parallel to a key list: neither the control nor the Enter key may add or
     // reorder them.
@@ -417,6 +418,19 @@ void Tfrm_medium::reload(const Lookup& lookup, Daten& daten, int32_t key, const 
     const AnsiStringList names = (daten.*lookup.read)(keys);
     lookup.keys = std::move(keys);
     showEntries(*lookup.combo, names, lookup.keys, key, text);
+}
+
+// The list of a combo box read anew, what it shows kept; a failure is shown, and the result is false.
+bool Tfrm_medium::readListAgain(QComboBox& combo)
+{
+    bool read = false;
+    runGuarded([&] {
+        Daten daten;
+        reload(lookupOf(&combo), daten, 0, combo.currentText());
+        noteChanges();
+        read = true;
+    });
+    return read;
 }
 
 bool Tfrm_medium::passes(const std::function<void()>& check)

@@ -152,6 +152,7 @@ private:
     void closeAsGone(const Exception& failure);
     bool showGoneEntry();
     void reload(const Lookup& lookup, Daten& daten, int32_t key, const QString& text);
+    bool readListAgain(QComboBox& combo);
     void addLookupEntry(const Lookup& lookup);
     void setPeriod(int days);
     void showLendingStart();

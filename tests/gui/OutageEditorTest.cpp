@@ -1,6 +1,8 @@
 #include "MediumEditorFixture.h"
 #include "ServerControl.h"
 
+#include <QAbstractItemView>
+
 // The server stops while the user works at the medium editor: OK tells why it cannot store, the
 // editor keeps everything typed, and OK stores it once the server is back.
 class OutageEditorTest : public MediumEditorTest {
@@ -137,4 +139,37 @@ TEST_F(OutageEditorTest, ANameTheListReadAnewLacksIsRefused)
     clickRibbon(*window->rib_main, window->act_neu);
     EXPECT_TRUE(facade->dialogScripts.empty()) << "the editor was not shown";
     EXPECT_EQ(count("medium"), 0);
+}
+
+// A list that could not be read leaves its combo box without entries; opening the drop-down reads
+// it, and while the server is still down says why instead of opening on nothing.
+TEST_F(OutageEditorTest, TheDropDownOfAListThatCouldNotBeReadReadsIt)
+{
+    const Lookups l = addLookups();
+    auto window = openWindow();
+    facade->boxes.clear();
+    ServerControl::down();
+    facade->dialogScripts.push_back(atEditor([&](Tfrm_medium& e) {
+        typeText(QStringLiteral("Aufgeklappt"));
+        clickInto(*e.cbo_typ);
+        pressKey(Qt::Key_Down, Qt::AltModifier);
+        EXPECT_FALSE(e.cbo_typ->view()->isVisible()) << "the drop-down opened on nothing";
+        ASSERT_EQ(facade->boxes.size(), 2u) << boxTexts().join('\n').toStdString();
+        EXPECT_TRUE(facade->boxes[1].text.endsWith(typesUnread)) << facade->boxes[1].text.toStdString();
+        ServerControl::up();
+        pressKey(Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(waitUntil([&] { return e.cbo_typ->view()->isVisible(); })) << "the drop-down did not open";
+        EXPECT_EQ(items(*e.cbo_typ), QStringList{"Buch"});
+        clickCell(*e.cbo_typ->view(), 0, 0);
+        EXPECT_TRUE(waitUntil([&] { return !e.cbo_typ->view()->isVisible(); }));
+        EXPECT_EQ(e.cbo_typ->currentText(), QStringLiteral("Buch"));
+        retype(*e.cbo_kategorie, QStringLiteral("Roman"));
+        retype(*e.cbo_standort, QStringLiteral("Regal"));
+        clickButton(*e.btn_ok);
+    }));
+    clickRibbon(*window->rib_main, window->act_neu);
+    EXPECT_TRUE(facade->dialogScripts.empty()) << "the editor was not shown";
+    EXPECT_EQ(facade->boxes.size(), 2u) << boxTexts().join('\n').toStdString();
+    EXPECT_EQ(rows("SELECT typ_fk FROM medium WHERE titel = 'Aufgeklappt'"),
+              (std::vector<SqlRow>{{std::to_string(l.typ)}}));
 }
