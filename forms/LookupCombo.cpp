@@ -17,6 +17,13 @@ QString withoutTrailingBlanks(const QString& name)
 
 } // namespace
 
+void LookupComboBox::showPopup()
+{
+    if (count() == 0 && readList && !readList())
+        return;
+    QComboBox::showPopup();
+}
+
 void showEntries(QComboBox& combo, const AnsiStringList& names, const std::vector<int32_t>& keys, int32_t key,
                  const QString& text)
 {

@@ -2,15 +2,26 @@
 
 #include "sys/AnsiText.h"
 
+#include <QComboBox>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
-
-class QComboBox;
 
 // A lookup combo box of the medium editor: its entries are the names of one lookup list, and the
 // key list beside it holds the key of each entry at the same position.
+
+// Only a list that could not be read leaves the box without entries (an empty list gives one
+// blank entry): opening the drop-down then reads it first, and stays shut when that fails.
+class LookupComboBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    void showPopup() override;
+
+    // Reads the list into the box; false when it could not.
+    std::function<bool()> readList;
+};
 
 // Replaces the entries by the names of a lookup list, whose keys stand at the same places in the
 // key list, then selects the entry of `key`. No change handler hears of it: the entries are the

@@ -91,7 +91,8 @@ QLineEdit* Tfrm_medium::labelledEdit(QWidget* page, const QString& label, const 
 
 QComboBox* Tfrm_medium::comboBox(QWidget* page, const QRect& place)
 {
-    auto* combo = new QComboBox(page);
+    auto* combo = new LookupComboBox(page);
+    combo->readList = [this, combo] { return readListAgain(*combo); };
     combo->setEditable(true);
     // The items run parallel to a key list: neither the control nor the Enter key may add or
     // reorder them.
@@ -337,8 +338,25 @@ void Tfrm_medium::noteChanges()
 // the editor closes; a refused value or a failed store keeps it open with everything typed.
 void Tfrm_medium::accept()
 {
-    if (passes([this] { checkInput(*this); }) && stored())
+    if (passes([this] {
+            readListsOfUnknownNames();
+            checkInput(*this);
+        }) && stored())
         QDialog::accept();
+}
+
+// A name that names no entry of its combo box may be in the list all the same: the list could
+// not be read when the editor opened, or another PC has added the entry since. So its list is
+// read anew before the check would refuse the name; should the reading fail, OK stops with why.
+void Tfrm_medium::readListsOfUnknownNames()
+{
+    Daten daten;
+    for (const Lookup& lookup : lookups()) {
+        const QString name = lookup.combo->currentText();
+        if (entryNamed(*lookup.combo, name) < 0)
+            reload(lookup, daten, 0, name);
+    }
+    noteChanges();
 }
 
 bool Tfrm_medium::stored()
@@ -400,6 +418,19 @@ void Tfrm_medium::reload(const Lookup& lookup, Daten& daten, int32_t key, const 
     const AnsiStringList names = (daten.*lookup.read)(keys);
     lookup.keys = std::move(keys);
     showEntries(*lookup.combo, names, lookup.keys, key, text);
+}
+
+// The list of a combo box read anew, what it shows kept; a failure is shown, and the result is false.
+bool Tfrm_medium::readListAgain(QComboBox& combo)
+{
+    bool read = false;
+    runGuarded([&] {
+        Daten daten;
+        reload(lookupOf(&combo), daten, 0, combo.currentText());
+        noteChanges();
+        read = true;
+    });
+    return read;
 }
 
 bool Tfrm_medium::passes(const std::function<void()>& check)

@@ -147,10 +147,12 @@ private:
     bool passes(const std::function<void()>& check);
     void showRefusal(const FieldRefusal& refusal);
     QString caption(const QWidget* field) const;
+    void readListsOfUnknownNames();
     bool stored();
     void closeAsGone(const Exception& failure);
     bool showGoneEntry();
     void reload(const Lookup& lookup, Daten& daten, int32_t key, const QString& text);
+    bool readListAgain(QComboBox& combo);
     void addLookupEntry(const Lookup& lookup);
     void setPeriod(int days);
     void showLendingStart();

@@ -120,6 +120,13 @@ inline QString shownText(const QWidget* control)
     return qobject_cast<const QDateEdit*>(control)->text();
 }
 
+// The two roads into the editor: a stored medium and a new one.
+struct EditorRoad {
+    const char* name;
+    bool isNew;
+};
+inline constexpr EditorRoad editorRoads[] = {{"edit", false}, {"new", true}};
+
 class MediumEditorTest : public GuiTest {
 protected:
     void SetUp() override

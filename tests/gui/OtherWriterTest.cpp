@@ -93,11 +93,7 @@ TEST_F(OtherWriterTest, ALookupEntryAnotherPcDeletedIsSaidOnceAndTheMediumStaysA
     const int32_t keller = l.standort + 1;
     const int32_t key = addFullMedium("Titel", l);
     const std::string regal = *scalar("SELECT ort FROM standort WHERE standort_pk = " + std::to_string(l.standort));
-    const struct {
-        const char* name;
-        bool isNew;
-    } cases[] = {{"edit", false}, {"new", true}};
-    for (const auto& c : cases) {
+    for (const EditorRoad& c : editorRoads) {
         SCOPED_TRACE(c.name);
         exec("INSERT IGNORE INTO standort (standort_pk, ort) VALUES (" + std::to_string(keller) + ", 'Keller')");
         const std::vector<SqlRow> before = stored(key);
@@ -167,6 +163,33 @@ TEST_F(OtherWriterTest, TheAddButtonSelectsTheEntryThatIsThereAlready)
         EXPECT_EQ(*scalar("SELECT s.ort FROM medium JOIN standort s ON ort_fk = standort_pk WHERE titel = 'Neu'"),
                   c.selected);
         exec("DELETE FROM medium");
+    }
+}
+
+// A name that another PC added to a list after the editor opened is not among the editor's entries:
+// OK reads the list anew and takes it, rather than refusing it.
+TEST_F(OtherWriterTest, ANameAnotherPcAddedAfterTheEditorOpenedIsTaken)
+{
+    const Lookups l = addLookups();
+    const int32_t key = addFullMedium("Titel", l);
+    auto window = openWindow();
+    for (const EditorRoad& c : editorRoads) {
+        SCOPED_TRACE(c.name);
+        facade->boxes.clear();
+        facade->dialogScripts.push_back(atEditor([&](Tfrm_medium& e) {
+            exec("INSERT INTO kategorie (name) VALUES ('Krimi')");
+            retype(*e.edt_name, QStringLiteral("Anders"));
+            retype(*e.cbo_kategorie, QStringLiteral("Krimi"));
+            clickButton(*e.btn_ok);
+        }));
+        openEditor(*window, c.isNew ? 0 : key);
+        EXPECT_EQ(boxTexts(), QStringList{}) << "nothing is refused";
+        EXPECT_EQ(rows("SELECT k.name FROM medium JOIN kategorie k ON kategorie_fk = kategorie_pk WHERE titel = 'Anders'"),
+                  (std::vector<SqlRow>{{"Krimi"}}));
+        exec("DELETE FROM stichwort WHERE medium_fk <> " + std::to_string(key));
+        exec("DELETE FROM medium WHERE medium_pk <> " + std::to_string(key));
+        exec("UPDATE medium SET titel = 'Titel', kategorie_fk = " + std::to_string(l.kategorie));
+        exec("DELETE FROM kategorie WHERE name = 'Krimi'");
     }
 }
 
