@@ -262,8 +262,15 @@ TEST_F(ConnectionTest, ALinkLostDuringAStatementFailsItAndItIsNotSentAgain)
     std::vector<int32_t> keys;
     const QString message = failureOf([&] { daten.get_typ(keys); });
     killer.join();
-    // Sent again on a new link, the read would have succeeded.
-    EXPECT_TRUE(message.endsWith(QStringLiteral(". Type Daten können nicht gelesen werden"))) << message.toStdString();
+    // Sent again on a new link, the read would have succeeded. The link ends before or after the
+    // server says why.
+    const QString server = QString::fromStdString(TestServer::get().host);
+    const QString suffix = QStringLiteral(". Type Daten können nicht gelesen werden");
+    EXPECT_TRUE(
+        (QStringList{QStringLiteral("Die Verbindung zum Datenbankserver „%1“ ist abgebrochen (Fehler 2013)").arg(server) + suffix,
+                     QStringLiteral("Die Verbindung wurde am Datenbankserver „%1“ beendet (Fehler 1927)").arg(server) + suffix})
+            .contains(message))
+        << message.toStdString();
     EXPECT_FALSE(connection().connected());
     exec("DROP VIEW mediumtyp");
     exec("RENAME TABLE mediumtyp_daten TO mediumtyp");

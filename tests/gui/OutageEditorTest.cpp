@@ -35,7 +35,12 @@ TEST_F(OutageEditorTest, AFailedSaveKeepsEverythingTypedAndTheNextOkStoresItOnce
             ServerControl::down();
             clickButton(*e.btn_ok);
             EXPECT_TRUE(e.isVisible()) << "the editor closed with what was typed";
-            EXPECT_EQ(facade->boxes.size(), 1u) << boxTexts().join('\n').toStdString();
+            EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("error:Auf dem Rechner „%1“ antwortet kein Datenbankserver "
+                                                             "(Port %2) (Fehler 2002). Die Änderung kann nicht begonnen "
+                                                             "werden")
+                                                  .arg(QString::fromStdString(TestServer::get().host))
+                                                  .arg(TestServer::get().port)
+                                              + globalSuffix});
             EXPECT_EQ(e.edt_name->text(), QStringLiteral("Getippt"));
             EXPECT_EQ(e.mem_stichwort->toPlainText(), QStringLiteral("Eins\nZwei"));
             EXPECT_EQ(e.mem_beschrieb->toPlainText(), QStringLiteral("Lang beschrieben"));
