@@ -117,6 +117,29 @@ TEST_F(MainWindowTest, FirstStartAsksForTheConnectionCreatesTheSchemaAndWritesTh
     exec("DROP DATABASE `" + fresh + "`");
 }
 
+// A first start whose dialog is cancelled after a test: the connection is back on its start-up
+// settings, which name no user; the window appears without a catalogue and says nothing more.
+TEST_F(MainWindowTest, AFirstStartWithTheDialogCancelledShowsTheWindowWithoutACatalogue)
+{
+    addCatalogue();
+    renewDataModule();
+    facade->dialogScripts.push_back(typeTestAndEnd(settingsLines(schema), false));
+
+    Tfrm_main window;
+    window.show();
+    EXPECT_TRUE(facade->dialogScripts.empty());
+    EXPECT_EQ(boxTexts(), (QStringList{
+        "information:Datenbankdaten existieren noch nicht. Legen Sie zuerst eine Datenbank an.",
+        "error:Datenbankdatei wird nicht gefunden!"}));
+    EXPECT_FALSE(QFileInfo::exists(settingsPath()));
+    EXPECT_FALSE(dat_medium->myc_medium->connected());
+    EXPECT_EQ(dat_medium->myc_medium->username(), AnsiString());
+    EXPECT_EQ(column(*window.strg_main, 1), QStringList{QString()});
+    EXPECT_EQ(window.statusPanelText(1), QString());
+    EXPECT_EQ(window.rib_main->activeTab(), 0);
+    EXPECT_EQ(window.hec_main->sectionWidth(1), 250);
+}
+
 TEST_F(MainWindowTest, ARestartConnectsFillsTheGridAndRestoresTheWindow)
 {
     addCatalogue();
@@ -430,7 +453,7 @@ TEST_F(MainWindowTest, AFailedStartLeavesTheStoredWindowSettingsAlone)
     struct Case {
         const char* what;
         QByteArray file;
-        size_t boxes;  // the show step's list query connects with what the connection holds
+        size_t boxes;  // creation's, and the show step's when the file gave the connection settings
     };
     const Case cases[] = {
         {"wrong password", (wrongPassword.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1(), 2},
@@ -444,7 +467,7 @@ TEST_F(MainWindowTest, AFailedStartLeavesTheStoredWindowSettingsAlone)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(c.file);
         file.close();
-        daten.db_stop();
+        renewDataModule();
         facade->boxes.clear();
         {
             Tfrm_main window;
