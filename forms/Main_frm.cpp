@@ -281,9 +281,11 @@ void Tfrm_main::restoreWindowSettings()
     // The values are the frame's, as the close stores them. Numbers that no screen can show
     // give a window on a screen, and the close then stores that one.
     placeFrame(this, StoredFrame{window[1], window[0], window[2], window[3]});
+    // A column of width 0 is hidden, and the close would store it so for good: like a width no
+    // screen shows, it gets its default.
     for (size_t i = 0; i < columnWidths.size(); ++i) {
         const int32_t width = settings.readInteger(QStringLiteral("column%1").arg(i));
-        columnWidths[i] = width >= 0 && width <= widestScreen() ? width : defaultColumnWidths[i];
+        columnWidths[i] = width > 0 && width <= widestScreen() ? width : defaultColumnWidths[i];
     }
 }
 

@@ -357,8 +357,8 @@ TEST_F(HomeFiles, WindowNumbersNoScreenCanShowGiveAWindowOnTheScreen)
              defaultColumns},
             {"off every screen", windowNumbers(-5000, 90000, 600, 400, some), {200, 0, 600, 400}, some},
             {"title bar above the screen", windowNumbers(-30, 50, 600, 400, some), {50, 0, 600, 400}, some},
-            {"columns no screen shows", {40, 50, 700, 500, -1, 100000, 801, 0, 800, 120}, {50, 40, 700, 500},
-             {30, 250, 150, 0, 800, 120}},
+            {"columns no screen shows, or hidden", {40, 50, 700, 500, -1, 100000, 801, 0, 800, 120},
+             {50, 40, 700, 500}, {30, 250, 150, 250, 800, 120}},
         },
         [] {
             auto window = std::make_unique<Tfrm_main>();

@@ -174,6 +174,32 @@ TEST_F(MainWindowTest, ARestartConnectsFillsTheGridAndRestoresTheWindow)
     EXPECT_EQ(WindowSettings().readInteger("column2"), 200);
 }
 
+// A column the user drags shut is stored as the header has it; the next start shows it again in
+// its default width, and the close after that stores that width.
+TEST_F(MainWindowTest, AColumnDraggedShutComesBackAtTheNextStart)
+{
+    writeSettings(settingsLines(schema));
+    {
+        Tfrm_main window;
+        window.show();
+        HeaderControl& header = *window.hec_main;
+        const QPoint edge(header.sectionViewportPosition(2) + header.sectionSize(2) - 1, header.height() / 2);
+        drag(*header.viewport(), edge, edge - QPoint(header.sectionSize(2) + 20, 0));
+        ASSERT_EQ(header.sectionWidth(2), 0);
+        EXPECT_TRUE(window.strg_main->isColumnHidden(2));
+        window.close();
+    }
+    EXPECT_EQ(WindowSettings().readInteger("column2"), 0);
+
+    Tfrm_main again;
+    again.show();
+    EXPECT_EQ(again.hec_main->sectionWidth(2), 150);
+    EXPECT_FALSE(again.strg_main->isColumnHidden(2));
+    EXPECT_EQ(again.strg_main->gridColumnWidth(2), 149);
+    again.close();
+    EXPECT_EQ(WindowSettings().readInteger("column2"), 150);
+}
+
 TEST_F(MainWindowTest, AWindowPlacedOffEveryScreenComesBack)
 {
     writeSettings(settingsLines(schema));
