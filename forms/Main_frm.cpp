@@ -226,6 +226,7 @@ void Tfrm_main::FormCreate()
     }
     if (lines.size() < 4)
         throw Exception(QStringLiteral("Listenindex überschreitet das Maximum (%1)").arg(lines.size()));
+    settingsGiven_ = true;
     if (daten->db_open(toAnsi(lines[0]), toAnsi(lines[1]), toAnsi(lines[2]), toAnsi(lines[3]))) {
         fillList();
         listJustRead_ = true;
@@ -248,10 +249,12 @@ void Tfrm_main::FormShow()
 {
     const QString suffix = QStringLiteral(". App-Einstellungen können nicht rekonstruiert werden.");
     // Right after creation read the whole list, opening it again would only make the server
-    // run the statement once more for a result that nobody reads.
+    // run the statement once more for a result that nobody reads. A connection that was never
+    // given settings (the dialog cancelled, or what it was given not stored) stays closed: it
+    // names no user to log in as, and there is no catalogue to show before the user names one.
     runGuarded([&] {
         guarded(suffix, [this] {
-            if (daten != nullptr && !listJustRead_)
+            if (daten != nullptr && settingsGiven_ && !listJustRead_)
                 daten->liste_open();
         });
     });
@@ -278,9 +281,11 @@ void Tfrm_main::restoreWindowSettings()
     // The values are the frame's, as the close stores them. Numbers that no screen can show
     // give a window on a screen, and the close then stores that one.
     placeFrame(this, StoredFrame{window[1], window[0], window[2], window[3]});
+    // A column of width 0 is hidden, and the close would store it so for good: like a width no
+    // screen shows, it gets its default.
     for (size_t i = 0; i < columnWidths.size(); ++i) {
         const int32_t width = settings.readInteger(QStringLiteral("column%1").arg(i));
-        columnWidths[i] = width >= 0 && width <= widestScreen() ? width : defaultColumnWidths[i];
+        columnWidths[i] = width > 0 && width <= widestScreen() ? width : defaultColumnWidths[i];
     }
 }
 
@@ -525,6 +530,7 @@ void Tfrm_main::act_bankExecute()
         return;
     }
     const QStringList& lines = settings.lines;
+    settingsGiven_ = true;
     if (fileExists)
         daten->db_stop();
     daten->db_open(toAnsi(lines[0]), toAnsi(lines[1]), toAnsi(lines[2]), toAnsi(lines[3]));

@@ -128,4 +128,7 @@ private:
     HintHook* hintHook_ = nullptr;
     bool shown_ = false;
     bool listJustRead_ = false;  // creation filled the grid from the list query
+    // The connection was given the settings of the file or of a confirmed dialog. Until then it
+    // holds the data module's start-up settings, which name no user to log in as.
+    bool settingsGiven_ = false;
 };

@@ -523,8 +523,8 @@ TEST_F(DesktopTest, WindowNumbersNoScreenCanShowGiveAFramedWindowOnTheScreen)
             {"smallest numbers", allWindowNumbers(std::numeric_limits<int>::min()), {0, 0, 909, 635}, defaultColumns},
             {"off every screen", windowNumbers(-5000, 90000, 600, 400, some), {680, 0, 600, 400}, some},
             {"title bar above the screen", windowNumbers(-30, 50, 600, 400, some), {50, 0, 600, 400}, some},
-            {"columns no screen shows", {40, 50, 700, 500, -1, 100000, 1281, 0, 1280, 120}, {50, 40, 700, 500},
-             {30, 250, 150, 0, 1280, 120}},
+            {"columns no screen shows, or hidden", {40, 50, 700, 500, -1, 100000, 1281, 0, 1280, 120},
+             {50, 40, 700, 500}, {30, 250, 150, 250, 1280, 120}},
         },
         [this] { return openWindow(); });
 }

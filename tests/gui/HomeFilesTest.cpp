@@ -169,7 +169,7 @@ TEST_F(HomeFiles, AFileThatCannotBeReadIsNamedOnceAndTheDialogRepairsIt)
         removeSettingsFile();
         ASSERT_TRUE(QDir().mkpath(QFileInfo(settingsPath()).absolutePath()));
         c.leave();
-        daten.db_stop();
+        renewDataModule();
         facade->boxes.clear();
         facade->dialogScripts = {atTheDialog(empty, lines)};
         FileModesHold asUser;
@@ -199,6 +199,53 @@ TEST_F(HomeFiles, AFileThatCannotBeReadIsNamedOnceAndTheDialogRepairsIt)
         EXPECT_EQ(boxTexts(), c.folder ? QStringList{cannotRead(c.reason)} : QStringList());
         window.close();
     }
+}
+
+// A first start where a folder stands in the file's place: the user types the settings, tests them
+// and confirms, and hears once that they cannot be stored. The connection stays without settings,
+// as before the dialog, and is not opened when the window appears: nothing is said about a user
+// name. The same from the ribbon; once the folder is gone, OK stores the settings and connects.
+TEST_F(HomeFiles, AtAFirstStartSettingsThatCannotBeStoredAreSaidOnceAndNoConnectionIsOpened)
+{
+    addCatalogue();
+    const QStringList lines = settingsLines(schema);
+    const QString reason = QStringLiteral("An ihrer Stelle steht ein Ordner.");
+    writeFile(settingsPath() + QStringLiteral("/inhalt"), "bleibt", readableByAll);
+    renewDataModule();
+    const Connection& connection = *dat_medium->myc_medium;
+    const QStringList empty(4, QString());
+    auto expectNoConnection = [&](const Tfrm_main& window) {
+        EXPECT_FALSE(connection.connected());
+        EXPECT_EQ(connection.username(), AnsiString());
+        EXPECT_EQ(titles(*window.strg_main), QStringList{QString()});
+        EXPECT_EQ(window.statusPanelText(1), QString());
+        EXPECT_EQ(bytesOf(settingsPath() + QStringLiteral("/inhalt")), QByteArray("bleibt"));
+    };
+    FileModesHold asUser;
+
+    facade->dialogScripts = {atTheDialog(empty, lines)};
+    Tfrm_main window;
+    window.show();
+    EXPECT_TRUE(facade->dialogScripts.empty());
+    EXPECT_EQ(boxTexts(), (QStringList{cannotRead(reason), cannotWrite(reason)}));
+    expectNoConnection(window);
+
+    facade->boxes.clear();
+    facade->dialogScripts = {atTheDialog(empty, lines)};
+    clickRibbon(*window.rib_main, window.act_bank);
+    EXPECT_TRUE(facade->dialogScripts.empty());
+    EXPECT_EQ(boxTexts(), (QStringList{cannotRead(reason), cannotWrite(reason)}));
+    expectNoConnection(window);
+
+    removeSettingsFile();
+    facade->boxes.clear();
+    facade->dialogScripts = {atTheDialog(empty, lines)};
+    clickRibbon(*window.rib_main, window.act_bank);
+    EXPECT_TRUE(facade->dialogScripts.empty());
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("error:Datenbankdatei wird nicht gefunden!")});
+    EXPECT_EQ(bytesOf(settingsPath()), written(lines));
+    EXPECT_EQ(titles(*window.strg_main), catalogueTitles);
+    EXPECT_EQ(window.statusPanelText(1), QString::fromStdString(schema));
 }
 
 // A link into the user's own home (a dotfile manager's, say) is read; OK then puts the user's
@@ -310,8 +357,8 @@ TEST_F(HomeFiles, WindowNumbersNoScreenCanShowGiveAWindowOnTheScreen)
              defaultColumns},
             {"off every screen", windowNumbers(-5000, 90000, 600, 400, some), {200, 0, 600, 400}, some},
             {"title bar above the screen", windowNumbers(-30, 50, 600, 400, some), {50, 0, 600, 400}, some},
-            {"columns no screen shows", {40, 50, 700, 500, -1, 100000, 801, 0, 800, 120}, {50, 40, 700, 500},
-             {30, 250, 150, 0, 800, 120}},
+            {"columns no screen shows, or hidden", {40, 50, 700, 500, -1, 100000, 801, 0, 800, 120},
+             {50, 40, 700, 500}, {30, 250, 150, 250, 800, 120}},
         },
         [] {
             auto window = std::make_unique<Tfrm_main>();

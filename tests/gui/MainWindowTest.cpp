@@ -117,6 +117,29 @@ TEST_F(MainWindowTest, FirstStartAsksForTheConnectionCreatesTheSchemaAndWritesTh
     exec("DROP DATABASE `" + fresh + "`");
 }
 
+// A first start whose dialog is cancelled after a test: the connection is back on its start-up
+// settings, which name no user; the window appears without a catalogue and says nothing more.
+TEST_F(MainWindowTest, AFirstStartWithTheDialogCancelledShowsTheWindowWithoutACatalogue)
+{
+    addCatalogue();
+    renewDataModule();
+    facade->dialogScripts.push_back(typeTestAndEnd(settingsLines(schema), false));
+
+    Tfrm_main window;
+    window.show();
+    EXPECT_TRUE(facade->dialogScripts.empty());
+    EXPECT_EQ(boxTexts(), (QStringList{
+        "information:Datenbankdaten existieren noch nicht. Legen Sie zuerst eine Datenbank an.",
+        "error:Datenbankdatei wird nicht gefunden!"}));
+    EXPECT_FALSE(QFileInfo::exists(settingsPath()));
+    EXPECT_FALSE(dat_medium->myc_medium->connected());
+    EXPECT_EQ(dat_medium->myc_medium->username(), AnsiString());
+    EXPECT_EQ(column(*window.strg_main, 1), QStringList{QString()});
+    EXPECT_EQ(window.statusPanelText(1), QString());
+    EXPECT_EQ(window.rib_main->activeTab(), 0);
+    EXPECT_EQ(window.hec_main->sectionWidth(1), 250);
+}
+
 TEST_F(MainWindowTest, ARestartConnectsFillsTheGridAndRestoresTheWindow)
 {
     addCatalogue();
@@ -149,6 +172,32 @@ TEST_F(MainWindowTest, ARestartConnectsFillsTheGridAndRestoresTheWindow)
     EXPECT_EQ(window.strg_main->gridColumnWidth(2), 199) << "the grid follows the header";
     window.close();
     EXPECT_EQ(WindowSettings().readInteger("column2"), 200);
+}
+
+// A column the user drags shut is stored as the header has it; the next start shows it again in
+// its default width, and the close after that stores that width.
+TEST_F(MainWindowTest, AColumnDraggedShutComesBackAtTheNextStart)
+{
+    writeSettings(settingsLines(schema));
+    {
+        Tfrm_main window;
+        window.show();
+        HeaderControl& header = *window.hec_main;
+        const QPoint edge(header.sectionViewportPosition(2) + header.sectionSize(2) - 1, header.height() / 2);
+        drag(*header.viewport(), edge, edge - QPoint(header.sectionSize(2) + 20, 0));
+        ASSERT_EQ(header.sectionWidth(2), 0);
+        EXPECT_TRUE(window.strg_main->isColumnHidden(2));
+        window.close();
+    }
+    EXPECT_EQ(WindowSettings().readInteger("column2"), 0);
+
+    Tfrm_main again;
+    again.show();
+    EXPECT_EQ(again.hec_main->sectionWidth(2), 150);
+    EXPECT_FALSE(again.strg_main->isColumnHidden(2));
+    EXPECT_EQ(again.strg_main->gridColumnWidth(2), 149);
+    again.close();
+    EXPECT_EQ(WindowSettings().readInteger("column2"), 150);
 }
 
 TEST_F(MainWindowTest, AWindowPlacedOffEveryScreenComesBack)
@@ -468,7 +517,7 @@ TEST_F(MainWindowTest, AFailedStartLeavesTheStoredWindowSettingsAlone)
     struct Case {
         const char* what;
         QByteArray file;
-        size_t boxes;  // the show step's list query connects with what the connection holds
+        size_t boxes;  // creation's, and the show step's when the file gave the connection settings
     };
     const Case cases[] = {
         {"wrong password", (wrongPassword.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1(), 2},
@@ -482,7 +531,7 @@ TEST_F(MainWindowTest, AFailedStartLeavesTheStoredWindowSettingsAlone)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(c.file);
         file.close();
-        daten.db_stop();
+        renewDataModule();
         facade->boxes.clear();
         {
             Tfrm_main window;

@@ -250,9 +250,13 @@ TEST_F(AccountTest, RightsBeyondTheCataloguesAreTakenAwayAndThePasswordStays)
           "SET DEFAULT ROLE leser FOR 'archivina'@'localhost'"},
          {"Took away: GRANT `leser` TO `archivina`@`localhost`",
           "Took away: SET DEFAULT ROLE `leser` FOR `archivina`@`localhost`"}},
-        {"the right to pass its rights on",
+        {"the right to pass its rights on, the rights kept",
          {"GRANT ALL PRIVILEGES ON `archivina`.* TO 'archivina'@'localhost' WITH GRANT OPTION"},
-         {"Took away: GRANT ALL PRIVILEGES ON `archivina`.* TO `archivina`@`localhost` WITH GRANT OPTION"}},
+         {"Took away the right to pass rights on (WITH GRANT OPTION); kept: GRANT ALL PRIVILEGES ON `archivina`.* TO "
+          "`archivina`@`localhost`"}},
+        {"rights on another schema with the right to pass them on",
+         {"CREATE DATABASE fremd", "GRANT SELECT ON fremd.* TO 'archivina'@'localhost' WITH GRANT OPTION"},
+         {"Took away: GRANT SELECT ON `fremd`.* TO `archivina`@`localhost` WITH GRANT OPTION"}},
         // The test server's administrator may not grant a proxy right: it is written in directly.
         {"a proxy right",
          {"INSERT INTO mysql.proxies_priv (Host, User, Proxied_host, Proxied_user, With_grant, Grantor)"

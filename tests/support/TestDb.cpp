@@ -52,6 +52,13 @@ void ensureDataModule()
     dat_medium->myc_medium->setPort(TestServer::get().port);
 }
 
+void renewDataModule()
+{
+    delete dat_medium;
+    dat_medium = nullptr;
+    ensureDataModule();
+}
+
 void DbTest::SetUp()
 {
     ensureDataModule();

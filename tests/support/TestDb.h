@@ -81,3 +81,6 @@ private:
 
 // Makes the one data module for the process and points its connection at the test server.
 void ensureDataModule();
+// Makes it anew, as the program does at start: its connection holds the start-up settings, no
+// user name, until the window gives it others.
+void renewDataModule();
