@@ -1,0 +1,21 @@
+#pragma once
+
+#include "TestDb.h"
+
+#include <QStringList>
+
+#include <optional>
+
+// One confirmed change of a medium at one of two PCs: its title, its keywords and, for a stored
+// medium, its borrower, all named after the PC and its turn. The catalogue's first media are
+// PC 0's. What a medium holds belongs to one change whole, or the two PCs mixed their changes.
+struct Change {
+    int pc = 0;
+    int turn = 0;
+
+    QString titel() const { return QStringLiteral("W%1-%2").arg(pc).arg(turn); }
+    QStringList stichworte() const
+    {
+        return {QStringLiteral("w%1n%2a").arg(pc).arg(turn), QStringLiteral("w%1n%2b").arg(pc).arg(turn)};
+    }
+};
