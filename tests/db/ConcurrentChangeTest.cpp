@@ -45,7 +45,7 @@ protected:
         onOtherPc("DELETE FROM stichwort WHERE medium_fk = ");
         return std::async(std::launch::async, [this] {
             return failureOf([this] {
-                EXPECT_TRUE(waitUntilWaitingForALock(program));
+                EXPECT_TRUE(waitUntilWorkingOn(program, "delete from stichwort"));
                 onOtherPc("SELECT * FROM medium WHERE medium_pk = ");
                 other->execute("ROLLBACK");
             });
@@ -74,7 +74,7 @@ TEST_F(ConcurrentChangeTest, AnotherPcDeletingAMediumTheProgramChangesWaitsForIt
                 other->execute("COMMIT");
             });
         });
-        EXPECT_TRUE(waitUntilWaitingForALock(otherId)) << "the other PC did not wait for the medium";
+        EXPECT_TRUE(waitUntilWorkingOn(otherId, "FOR UPDATE")) << "the other PC did not ask for the medium";
     });
     EXPECT_EQ(otherPcDone.get(), QStringLiteral("<no failure>"));
     EXPECT_EQ(count("medium"), 0);

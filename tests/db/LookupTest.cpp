@@ -40,11 +40,15 @@ TEST_F(LookupTest, NewEntriesReturnTheirOwnKeyEvenWithASecondWriter)
     // the second writer adds a row under a larger key and, committing, lets ours through.
     exec("START TRANSACTION");
     exec("SELECT * FROM standort FOR UPDATE");
-    const std::string program_ = *scalarOnProgram("SELECT CONNECTION_ID()");
+    // Only our connection's wait counts: other tests share the server and wait for their own locks.
+    const std::string ourWait = "SELECT COUNT(*) FROM INFORMATION_SCHEMA.INNODB_TRX WHERE trx_state = 'LOCK WAIT'"
+                                " AND trx_mysql_thread_id = " + *scalarOnProgram("SELECT CONNECTION_ID()");
     int32_t ours = 0;
     QString failure;
     std::thread program([&] { failure = failureOf([&] { ours = daten.standort_in("Unser Ort"); }); });
-    EXPECT_TRUE(waitUntilWaitingForALock(program_)) << "our insert never waited for the second writer";
+    // InnoDB renews what that table shows only once nobody has read it for a tenth of a second.
+    EXPECT_TRUE(pollUntil([&] { return *scalar(ourWait) == "1"; }, std::chrono::milliseconds(200)))
+        << "our insert never waited for the second writer";
     exec("INSERT INTO standort (ort) VALUES ('Fremder Ort')");
     exec("COMMIT");
     program.join();

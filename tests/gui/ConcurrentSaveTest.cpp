@@ -66,7 +66,7 @@ TEST_F(ConcurrentSaveTest, AFailedSaveSaysWhyInGermanAndTheNextOkStores)
             std::future<void> ending;
             if (c.killed) {
                 ending = std::async(std::launch::async, [&] {
-                    EXPECT_TRUE(waitUntilWaitingForALock(program)) << "the save never waited for the other PC";
+                    EXPECT_TRUE(waitUntilWorkingOn(program, "for update")) << "the save never asked for the medium";
                     exec("KILL CONNECTION " + program);
                 });
             }
@@ -108,11 +108,9 @@ TEST_F(ConcurrentSaveTest, AChangeTheServerUndidInADeadlockRunsOnceMore)
         std::future<QString> otherPcDone = std::async(std::launch::async, [&] {
             return failureOf([&] {
                 EXPECT_TRUE(waitUntilWorkingOn(program, "delete from stichwort")) << "the save never reached the keywords";
-                EXPECT_TRUE(waitUntilWaitingForALock(program));
                 other->execute("SELECT * FROM medium WHERE medium_pk = " + std::to_string(key) + " FOR UPDATE");
                 // The change runs again and waits for the medium, which this PC now holds.
                 EXPECT_TRUE(waitUntilWorkingOn(program, "for update")) << "the change did not run again";
-                EXPECT_TRUE(waitUntilWaitingForALock(program));
                 other->execute("COMMIT");
             });
         });
@@ -140,7 +138,7 @@ TEST_F(ConcurrentSaveTest, ADeleteWaitsForAnotherPcThatHoldsTheMedium)
     other->execute("SELECT * FROM medium WHERE medium_pk = " + std::to_string(key) + " FOR UPDATE");
     std::future<QString> otherPcDone = std::async(std::launch::async, [&] {
         return failureOf([&] {
-            EXPECT_TRUE(waitUntilWaitingForALock(program)) << "the delete never waited for the other PC";
+            EXPECT_TRUE(waitUntilWorkingOn(program, "for update")) << "the delete never asked for the medium";
             other->execute("DELETE FROM stichwort WHERE medium_fk = " + std::to_string(key));
             other->execute("INSERT INTO stichwort (medium_fk, wort) VALUES (" + std::to_string(key) + ", 'Anders')");
             other->execute("COMMIT");

@@ -184,12 +184,3 @@ bool DbTest::waitUntilWorkingOn(const std::string& connection, const std::string
                                + " AND INFO LIKE " + admin().quote("%" + text + "%");
     return pollUntil([&] { return *scalar(atWork) != "0"; });
 }
-
-bool DbTest::waitUntilWaitingForALock(const std::string& connection)
-{
-    // Only this connection's wait counts: other tests share the server and wait for their own locks.
-    const std::string waiting = "SELECT COUNT(*) FROM INFORMATION_SCHEMA.INNODB_TRX WHERE trx_state = 'LOCK WAIT'"
-                                " AND trx_mysql_thread_id = " + connection;
-    // InnoDB renews what that table shows only once nobody has read it for a tenth of a second.
-    return pollUntil([&] { return *scalar(waiting) == "1"; }, std::chrono::milliseconds(200));
-}

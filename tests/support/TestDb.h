@@ -49,9 +49,6 @@ protected:
     // text; false if it does not within the tests' patience. It asks on the test's own connection,
     // so a thread of the test may wait so while the program's call runs.
     bool waitUntilWorkingOn(const std::string& connection, const std::string& text);
-    // Waits until a statement of the connection waits for a lock that another transaction holds;
-    // false if it does not within the tests' patience. Asks on the test's own connection too.
-    bool waitUntilWaitingForALock(const std::string& connection);
 
     // Lookup rows every medium needs; returns their keys (type, category, location).
     struct Lookups {
