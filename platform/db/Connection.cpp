@@ -153,11 +153,10 @@ void Connection::connect()
     // Lets a ServerWait keep the windows alive while a statement waits; blocking calls stay as they are.
     mysql_optionsv(handle, MYSQL_OPT_NONBLOCK, 0);
     const char* database = database_.empty() ? nullptr : database_.c_str();
-    const ConnectionTarget target = this->target();
     // An update reports the rows it found, so that one that found none is told from one that
     // found its row unchanged.
-    if (mysql_real_connect(handle, server_.c_str(), username_.c_str(), password_.c_str(), database, port_,
-                           target.socket.empty() ? nullptr : target.socket.c_str(), CLIENT_FOUND_ROWS)
+    if (mysql_real_connect(handle, server_.c_str(), username_.c_str(), password_.c_str(), database, port_, nullptr,
+                           CLIENT_FOUND_ROWS)
         == nullptr) {
         EDatabaseError error = failureOf(handle, FailurePhase::Login);
         mysql_close(handle);
@@ -172,7 +171,7 @@ void Connection::connect()
 
 ConnectionTarget Connection::target() const
 {
-    // The client library takes the name localhost for its local socket.
+    // The client library takes the name localhost for its local socket, by default this one.
     const bool local = server_ == "localhost";
     return {server_, local ? AnsiString(MARIADB_UNIX_ADDR) : AnsiString(), port_, username_, database_};
 }

@@ -4,6 +4,7 @@
 #include <mysqld_error.h>
 
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -17,15 +18,27 @@ bool isClientError(unsigned code)
     return (code >= CR_MIN_ERROR && code <= CR_MAX_ERROR) || (code >= CR_EVENT_CREATE_FAILED && code < 6000);
 }
 
-QString noServer(const ConnectionTarget& t)
+// The socket the client library tried, which its own sentence names: its default may be set
+// outside the program.
+AnsiString socketTried(const ConnectionTarget& t, const AnsiString& libraryText)
+{
+    static constexpr std::string_view mark = "socket '";
+    const size_t start = libraryText.find(mark);
+    const size_t end = start == AnsiString::npos ? start : libraryText.find('\'', start + mark.size());
+    return end == AnsiString::npos ? t.socket : libraryText.substr(start + mark.size(), end - start - mark.size());
+}
+
+QString noServer(const ConnectionTarget& t, const AnsiString& libraryText)
 {
     if (!t.socket.empty())
-        return QStringLiteral("Am Socket %1 dieses Rechners antwortet kein Datenbankserver").arg(quoted(t.socket));
+        return QStringLiteral("Am Socket %1 dieses Rechners antwortet kein Datenbankserver")
+            .arg(quoted(socketTried(t, libraryText)));
     return QStringLiteral("Auf dem Rechner %1 antwortet kein Datenbankserver (Port %2)").arg(quoted(t.server)).arg(t.port);
 }
 
 // The link, the locks and the server's limits: the same text whenever they fail.
-std::optional<QString> linkText(unsigned code, const ConnectionTarget& t, FailurePhase phase)
+std::optional<QString> linkText(unsigned code, const AnsiString& libraryText, const ConnectionTarget& t,
+                                FailurePhase phase)
 {
     const QString server = quoted(t.server);
     switch (code) {
@@ -33,7 +46,7 @@ std::optional<QString> linkText(unsigned code, const ConnectionTarget& t, Failur
     case CR_CONNECTION_ERROR:
     case CR_CONN_HOST_ERROR:
     case CR_IPSOCK_ERROR:
-        return noServer(t);
+        return noServer(t, libraryText);
     case CR_UNKNOWN_HOST:
         return QStringLiteral("Den Server %1 gibt es nicht: der Name ist im Netz unbekannt").arg(server);
     case CR_SERVER_GONE_ERROR:
@@ -122,7 +135,7 @@ QString textOf(unsigned code, const AnsiString& serverText, const ConnectionTarg
                               "getrennt")
             .arg(quoted(t.server))
             .arg(timeoutSeconds);
-    if (std::optional<QString> text = linkText(code, t, phase))
+    if (std::optional<QString> text = linkText(code, serverText, t, phase))
         return *text;
     if (phase == FailurePhase::Login)
         return *loginText(code, t);

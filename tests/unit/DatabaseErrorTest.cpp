@@ -25,6 +25,8 @@ TEST(DatabaseError, TheProgramsOwnTextsNameWhatTheyAreAboutAndEndWithTheNumber)
     } cases[] = {
         {2002, "Can't connect to local server through socket '/run/mysqld/mysqld.sock' (2)", local, FailurePhase::Login,
          false, QStringLiteral("Am Socket „/run/mysqld/mysqld.sock“ dieses Rechners antwortet kein Datenbankserver (Fehler 2002)")},
+        {2002, "Can't connect to local server through socket '/tmp/mysql.sock' (2)", local, FailurePhase::Login, false,
+         QStringLiteral("Am Socket „/tmp/mysql.sock“ dieses Rechners antwortet kein Datenbankserver (Fehler 2002)")},
         {2002, "Can't connect to server on 'nas.fritz.box' (111)", remote, FailurePhase::Login, false,
          QStringLiteral("Auf dem Rechner „nas.fritz.box“ antwortet kein Datenbankserver (Port 3306) (Fehler 2002)")},
         {2003, "Can't connect to MySQL server on 'nas.fritz.box' (113)", remote, FailurePhase::Login, false,
