@@ -1,6 +1,6 @@
 #include "Connection.h"
 
-#include "DatabaseError.h"
+#include "HeadStart.h"
 #include "ServerWait.h"
 #include "sys/Exception.h"
 
@@ -48,8 +48,9 @@ bool endsTheLink(unsigned code)
 } // namespace
 
 Connection::Connection(AnsiString server, AnsiString database)
-    : server_(std::move(server)), database_(std::move(database))
 {
+    settings_.server = std::move(server);
+    settings_.database = std::move(database);
 }
 
 Connection::~Connection()
@@ -60,34 +61,38 @@ Connection::~Connection()
 void Connection::setServer(const AnsiString& server)
 {
     refuseNul(server, "Der Servername darf kein Nullzeichen enthalten");
-    if (server == server_)
+    if (server == settings_.server)
         return;
     close();
-    server_ = server;
+    settings_.server = server;
 }
 
 void Connection::setUsername(const AnsiString& username)
 {
     refuseNul(username, "Der Benutzername darf kein Nullzeichen enthalten");
-    if (username == username_)
+    if (username == settings_.username)
         return;
     close();
-    username_ = username;
+    settings_.username = username;
 }
 
 void Connection::setPassword(const AnsiString& password)
 {
     refuseNul(password, "Das Passwort darf kein Nullzeichen enthalten");
-    if (password == password_)
+    if (password == settings_.password)
         return;
     close();
-    password_ = password;
+    settings_.password = password;
 }
 
 void Connection::setDatabase(const AnsiString& database)
 {
     refuseNul(database, "Der Schemaname darf kein Nullzeichen enthalten");
-    database_ = database;
+    // The head start's session stands on the schema it was opened with.
+    if (headStart_ != nullptr && database == settings_.database)
+        return;
+    dropHeadStart();
+    settings_.database = database;
     if (!connected() || database.empty())
         return;
     closeDataSets();
@@ -100,22 +105,67 @@ void Connection::setDatabase(const AnsiString& database)
 
 void Connection::setPort(unsigned port)
 {
-    if (port == port_)
+    if (port == settings_.port)
         return;
     close();
-    port_ = port;
+    settings_.port = port;
 }
 
 void Connection::setIoTimeout(unsigned seconds)
 {
-    if (seconds == ioTimeout_)
+    if (seconds == settings_.ioTimeout)
         return;
     close();
-    ioTimeout_ = seconds;
+    settings_.ioTimeout = seconds;
+}
+
+void Connection::takeHeadStart(std::unique_ptr<HeadStart> headStart)
+{
+    close();
+    settings_ = headStart->settings();
+    headStart_ = std::move(headStart);
+}
+
+void Connection::settleHeadStart()
+{
+    if (headStart_ == nullptr || handle_ != nullptr)
+        return;
+    handle_ = headStart_->takeLink();
+    if (handle_ == nullptr)
+        headStart_.reset();
+}
+
+MYSQL_RES* Connection::headStartAnswer(Fetch fetch)
+{
+    settleHeadStart();
+    if (headStart_ == nullptr || !headStart_->answered())
+        return nullptr;
+    headStart_.reset();
+    MYSQL_RES* answer = fetch == Fetch::Store ? mysql_store_result(handle_) : mysql_use_result(handle_);
+    if (answer == nullptr)
+        close();
+    return answer;
+}
+
+void Connection::dropHeadStart()
+{
+    settleHeadStart();
+    if (headStart_ == nullptr)
+        return;
+    // The server may still be working on the statement: the link is cut rather than waited for.
+    mariadb_cancel(handle_);
+    headStart_->answered();
+    headStart_.reset();
+    mysql_close(handle_);
+    handle_ = nullptr;
 }
 
 void Connection::open()
 {
+    settleHeadStart();
+    // Until its answer is read, only the head start looks at its link.
+    if (headStart_ != nullptr)
+        return;
     if (connected() && !hungUp())
         return;
     if (connected())
@@ -136,55 +186,12 @@ MYSQL* Connection::ready()
 
 void Connection::connect()
 {
-    // With an empty name the client library would log in as the operating system's user
-    // instead, an account the settings do not name.
-    if (username_.empty())
-        throw EDatabaseError(QStringLiteral("Es ist kein Benutzername für die Datenbank angegeben"), 0);
-    MYSQL* handle = mysql_init(nullptr);
-    if (handle == nullptr)
-        throw EDatabaseError(QStringLiteral("Speicher für die Datenbankverbindung fehlt"), 0);
-    const unsigned connectTimeout = connectTimeoutSeconds;
-    mysql_optionsv(handle, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout);
-    mysql_optionsv(handle, MYSQL_OPT_READ_TIMEOUT, &ioTimeout_);
-    mysql_optionsv(handle, MYSQL_OPT_WRITE_TIMEOUT, &ioTimeout_);
-    mysql_optionsv(handle, MYSQL_SET_CHARSET_NAME, "latin1");
-    const my_bool noReconnect = 0;
-    mysql_optionsv(handle, MYSQL_OPT_RECONNECT, &noReconnect);
-    // Lets a ServerWait keep the windows alive while a statement waits; blocking calls stay as they are.
-    mysql_optionsv(handle, MYSQL_OPT_NONBLOCK, 0);
-    const char* database = database_.empty() ? nullptr : database_.c_str();
-    // An update reports the rows it found, so that one that found none is told from one that
-    // found its row unchanged.
-    if (mysql_real_connect(handle, server_.c_str(), username_.c_str(), password_.c_str(), database, port_, nullptr,
-                           CLIENT_FOUND_ROWS)
-        == nullptr) {
-        EDatabaseError error = failureOf(handle, FailurePhase::Login);
-        mysql_close(handle);
-        throw error;
-    }
-    handle_ = handle;
-    // The server's own texts in German where it has them; a server without them keeps its own,
-    // and the program's texts still cover the link, the login and the locks.
-    static constexpr std::string_view german = "SET lc_messages = 'de_DE'";
-    mysql_real_query(handle_, german.data(), german.size());
-}
-
-ConnectionTarget Connection::target() const
-{
-    // The client library takes the name localhost for its local socket, by default this one.
-    const bool local = server_ == "localhost";
-    return {server_, local ? AnsiString(MARIADB_UNIX_ADDR) : AnsiString(), port_, username_, database_};
-}
-
-EDatabaseError Connection::failureOf(MYSQL* handle, FailurePhase phase) const
-{
-    // A login that timed out found no server; a statement that did found one that stopped answering.
-    const bool timedOut = phase == FailurePhase::Session && errno == ETIMEDOUT;
-    return databaseError(mysql_errno(handle), mysql_error(handle), target(), phase, timedOut, ioTimeout_);
+    handle_ = openLink(settings_);
 }
 
 void Connection::close()
 {
+    dropHeadStart();
     // A stream cut off while the data sets close asks for this again.
     if (!connected() || closing_)
         return;
@@ -208,6 +215,12 @@ void Connection::setConnected(bool connected)
 
 MYSQL_RES* Connection::query(const std::string& sql, Fetch fetch)
 {
+    if (headStart_ != nullptr) {
+        if (sql == headStart_->statement())
+            if (MYSQL_RES* answer = headStartAnswer(fetch))
+                return answer;
+        dropHeadStart();
+    }
     if (stream_ != nullptr)
         stream_->close();
     const std::optional<int> sent = sendStatement(ready(), sql);
@@ -253,12 +266,14 @@ void Connection::freeResult(MYSQL_RES* result, bool readToEnd)
 
 void Connection::raiseIfFailed()
 {
-    if (connected() && mysql_errno(handle_) != 0)
+    if (handle_ != nullptr && mysql_errno(handle_) != 0)
         fail();
 }
 
 std::string Connection::quote(std::string_view text)
 {
+    // Quoting precedes another statement than the head start's; it must not share its link.
+    dropHeadStart();
     open();
     std::string escaped(text.size() * 2 + 1, '\0');
     const unsigned long length =
@@ -364,7 +379,7 @@ void Connection::raiseTransactionLost(TransactionKind lost)
 
 void Connection::fail()
 {
-    EDatabaseError error = failureOf(handle_, FailurePhase::Session);
+    EDatabaseError error = failureOf(handle_, settings_, FailurePhase::Session);
     if (hungUp() || endsTheLink(error.errorCode()))
         close();
     throw error;

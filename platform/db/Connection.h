@@ -1,13 +1,15 @@
 #pragma once
 
-#include "DatabaseError.h"
+#include "Link.h"
 #include "sys/AnsiText.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class HeadStart;
 struct st_mysql;
 
 // Something that holds an open result or table on a connection and must let go of it when
@@ -30,11 +32,8 @@ protected:
 // reached the server is never sent again. A failure that cost the link closes the connection.
 class Connection {
 public:
-    static constexpr unsigned defaultPort = 3306;
-    static constexpr unsigned connectTimeoutSeconds = 15;
-    // How long a statement may wait for the server to take it or to answer: far longer than
-    // any sort of a large catalogue takes, yet a server that stopped answering ends the call.
-    static constexpr unsigned defaultIoTimeoutSeconds = 300;
+    static constexpr unsigned defaultPort = LinkSettings::defaultPort;
+    static constexpr unsigned defaultIoTimeoutSeconds = LinkSettings::defaultIoTimeoutSeconds;
 
     Connection(AnsiString server, AnsiString database);
     ~Connection();
@@ -54,16 +53,22 @@ public:
     // Takes effect from the next connect: a changed value closes an open connection.
     void setIoTimeout(unsigned seconds);
 
-    const AnsiString& server() const { return server_; }
-    const AnsiString& username() const { return username_; }
-    const AnsiString& password() const { return password_; }
-    const AnsiString& database() const { return database_; }
-    unsigned port() const { return port_; }
-    unsigned ioTimeout() const { return ioTimeout_; }
+    const AnsiString& server() const { return settings_.server; }
+    const AnsiString& username() const { return settings_.username; }
+    const AnsiString& password() const { return settings_.password; }
+    const AnsiString& database() const { return settings_.database; }
+    unsigned port() const { return settings_.port; }
+    unsigned ioTimeout() const { return settings_.ioTimeout; }
+
+    // Takes the settings of the head start and, for its first use, the link it opened: a query of
+    // the statement it sent reads the answer that waits there. Any other use drops the head start
+    // quietly, as does one that failed: the connection then connects as ever.
+    void takeHeadStart(std::unique_ptr<HeadStart> headStart);
 
     void open();
     void close();
-    bool connected() const { return handle_ != nullptr; }
+    // A head start still under way counts as open.
+    bool connected() const { return handle_ != nullptr || headStart_ != nullptr; }
     void setConnected(bool connected);
 
     // Runs one statement and returns its result (nullptr when it returns no rows): stored
@@ -113,19 +118,18 @@ private:
     bool inTransaction() const;
     void dropHungUpLink();
     [[noreturn]] static void raiseTransactionLost(TransactionKind lost);
-    ConnectionTarget target() const;
-    // The failure the client library reports for the handle, in the program's words.
-    EDatabaseError failureOf(st_mysql* handle, FailurePhase phase) const;
+    // The head start's link, once open, becomes the connection's; a failed one is dropped.
+    void settleHeadStart();
+    // The head start's answer to the statement, when it is there.
+    struct st_mysql_res* headStartAnswer(Fetch fetch);
+    // Closes the head start's link, whatever it was doing, and forgets it.
+    void dropHeadStart();
     [[noreturn]] void fail();
     void closeDataSets(bool linkReadersOnly = false);
 
-    AnsiString server_;
-    AnsiString username_;
-    AnsiString password_;
-    AnsiString database_;
-    unsigned port_ = defaultPort;
-    unsigned ioTimeout_ = defaultIoTimeoutSeconds;
+    LinkSettings settings_;
     st_mysql* handle_ = nullptr;
+    std::unique_ptr<HeadStart> headStart_;
     TransactionKind transaction_ = TransactionKind::None;
     bool closing_ = false;
     std::vector<DataSetLink*> dataSets_;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "DatabaseError.h"
+#include "sys/AnsiText.h"
+
+struct st_mysql;
+
+// What a link to the server is opened with: the connection's settings.
+struct LinkSettings {
+    static constexpr unsigned defaultPort = 3306;
+    static constexpr unsigned connectTimeoutSeconds = 15;
+    // How long a statement may wait for the server to take it or to answer: far longer than any
+    // sort of a large catalogue takes, yet a server that stopped answering ends the call.
+    static constexpr unsigned defaultIoTimeoutSeconds = 300;
+
+    AnsiString server;
+    AnsiString username;
+    AnsiString password;
+    AnsiString database;
+    unsigned port = defaultPort;
+    unsigned ioTimeout = defaultIoTimeoutSeconds;
+};
+
+// Opens a link with the settings, as the program's one connection uses it: without a prompt, in
+// latin1 so Windows-1252 bytes pass unchanged, without reconnecting by itself, the server's texts
+// asked for in German. Fails with the program's German text for the login's failure.
+st_mysql* openLink(const LinkSettings& settings);
+
+// The failure the client library reports for the link, in the program's words.
+EDatabaseError failureOf(st_mysql* link, const LinkSettings& settings, FailurePhase phase);
