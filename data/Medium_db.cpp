@@ -288,6 +288,13 @@ ReportDefinition quitungReport()
 
 } // namespace
 
+QStringList mediumListeSql()
+{
+    return {QStringLiteral("select"), QStringLiteral(" id,"), QStringLiteral(" titel,"),
+            QStringLiteral(" autor,"), QStringLiteral(" standort,"), QStringLiteral(" typ,"),
+            QStringLiteral(" kategorie"), QStringLiteral("from medlist"), orderBy(QStringLiteral("titel"))};
+}
+
 Tdat_medium::Tdat_medium()
 {
     // The connection comes first: every other component works on it.
@@ -397,11 +404,7 @@ Tdat_medium::Tdat_medium()
         orderBy(QStringLiteral("titel"))});
     // The whole catalogue with its descriptions: streamed, so printing never holds it in memory.
     qry_infentar->setStreaming(true);
-    qry_get_mediumListe = std::make_unique<Query>(c, QStringList{
-        QStringLiteral("select"), QStringLiteral(" id,"), QStringLiteral(" titel,"),
-        QStringLiteral(" autor,"), QStringLiteral(" standort,"), QStringLiteral(" typ,"),
-        QStringLiteral(" kategorie"), QStringLiteral("from medlist"),
-        orderBy(QStringLiteral("titel"))});
+    qry_get_mediumListe = std::make_unique<Query>(c, mediumListeSql());
     // The lists read their rows as they arrive: no copy of the result is kept beside them.
     for (Query* list : {qry_get_mediumListe.get(), qry_medlist_sort.get(), qry_med_such.get(), qry_stichwort_such.get()})
         list->setStreaming(true);

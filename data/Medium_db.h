@@ -69,6 +69,9 @@ public:
 // The one instance, made at start-up before the main window and alive until the program ends.
 extern Tdat_medium* dat_medium;
 
+// The statement of the whole catalogue in title order, as the list query sends it.
+QStringList mediumListeSql();
+
 // The statements that create the tables and views in the current schema.
 QStringList schemaScript();
 

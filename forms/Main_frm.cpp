@@ -40,7 +40,19 @@ const char* const windowValues[] = {"top", "left", "width", "height"};
 
 } // namespace
 
-Tfrm_main::Tfrm_main(QWidget* owner) : QMainWindow(owner)
+SettingsReading readSettingsFile(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return {};
+    try {
+        return {SettingsReading::State::Read, loadLines(path).lines};
+    } catch (const Exception&) {
+        return {SettingsReading::State::Unreadable, {}};
+    }
+}
+
+Tfrm_main::Tfrm_main(QWidget* owner, std::optional<SettingsReading> settings)
+    : QMainWindow(owner), startSettings_(std::move(settings))
 {
     setObjectName(QStringLiteral("frm_main"));
     setWindowTitle(QStringLiteral("Archivina"));
@@ -208,22 +220,21 @@ void Tfrm_main::FormCreate()
     Script::setStatementErrorHandler([this](const Exception& e) { onAppException(e); });
     daten = new Daten();
     setHelpHandler([this](const QString& topic) { onAppHelp(topic); });
-    const QString path = settingsFilePath(getSettingsFolder());
-    if (!QFileInfo::exists(path)) {
+    const SettingsReading settings =
+        startSettings_ ? *startSettings_ : readSettingsFile(settingsFilePath(getSettingsFolder()));
+    if (settings.state == SettingsReading::State::Missing) {
         windowFacade().information(
             this, QStringLiteral("Datenbankdaten existieren noch nicht. Legen Sie zuerst eine Datenbank an."));
         act_bankExecute();
         return;
     }
-    QStringList lines;
-    try {
-        lines = loadLines(path).lines;
-    } catch (const Exception&) {
-        // A file that cannot be read leaves the program where a missing one does: the connection
-        // command tells the user what is wrong with it and lets them write a new one.
+    // A file that cannot be read leaves the program where a missing one does: the connection
+    // command tells the user what is wrong with it and lets them write a new one.
+    if (settings.state == SettingsReading::State::Unreadable) {
         act_bankExecute();
         return;
     }
+    const QStringList& lines = settings.lines;
     if (lines.size() < 4)
         throw Exception(QStringLiteral("Listenindex überschreitet das Maximum (%1)").arg(lines.size()));
     settingsGiven_ = true;

@@ -3,6 +3,7 @@
 #include "sys/AnsiText.h"
 
 #include <QMainWindow>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -22,12 +23,22 @@ class Ribbon;
 class StringGrid;
 struct TextLines;
 
+// The connection settings file as a start reads it: missing, unreadable, or its lines. The entry
+// point reads it once, for its head start and the window's creation alike.
+struct SettingsReading {
+    enum class State { Missing, Unreadable, Read };
+    State state = State::Missing;
+    QStringList lines;
+};
+SettingsReading readSettingsFile(const QString& path);
+
 // The main window: the ribbon with every command, the catalogue grid under its column header
 // and the status bar. It keeps the one long-lived data-access object.
 class Tfrm_main : public QMainWindow {
     Q_OBJECT
 public:
-    explicit Tfrm_main(QWidget* owner = nullptr);
+    // Without a reading, creation reads the settings file itself.
+    explicit Tfrm_main(QWidget* owner = nullptr, std::optional<SettingsReading> settings = std::nullopt);
     ~Tfrm_main() override;
 
     // The first showing runs FormShow before the window appears.
@@ -127,6 +138,7 @@ private:
     std::array<QLabel*, 2> panels_{};
     HintHook* hintHook_ = nullptr;
     bool shown_ = false;
+    std::optional<SettingsReading> startSettings_;  // the entry point's reading, for creation
     bool listJustRead_ = false;  // creation filled the grid from the list query
     // The connection was given the settings of the file or of a confirmed dialog. Until then it
     // holds the data module's start-up settings, which name no user to log in as.
