@@ -99,10 +99,13 @@ public:
         pollfd ended{pidfd_, POLLIN, 0};
         if (poll(&ended, 1, timeoutMs) != 1)
             return false;
-        waitpid(pid_, nullptr, 0);
+        waitpid(pid_, &status_, 0);
         running_ = false;
         return true;
     }
+
+    // Whether the process that has ended did so as the program ends without a fault.
+    bool endedWell() const { return WIFEXITED(status_) && WEXITSTATUS(status_) == 0; }
 
     // The process's CPU time so far, user and system (/proc/<pid>/stat, fields 14 and 15).
     double cpuMs() const
@@ -129,6 +132,7 @@ private:
 
     pid_t pid_ = 0;
     int pidfd_ = -1;
+    int status_ = 0;
     bool running_ = true;
 };
 
@@ -149,6 +153,8 @@ Launch launch(const std::string& program, WindowWatch& watch)
     watch.askToClose(drawn.window);
     if (!process.waitForEnd(60'000))
         throw std::runtime_error("the program did not end when its window was closed");
+    if (!process.endedWell())
+        throw std::runtime_error("the program ended with a failure after its window was closed");
     return figures;
 }
 

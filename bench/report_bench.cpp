@@ -213,7 +213,7 @@ Result runInChild(const QStringList& serverArguments, const QString& schema, con
                                               QStringLiteral("--file=") + file});
     child.waitForFinished(-1);
     const QStringList figures = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char(' '));
-    if (child.exitCode() != 0 || figures.size() != 9)
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || figures.size() != 9)
         throw Exception(QStringLiteral("report_bench: %1 on %2 failed").arg(side, schema));
     return {figures[0].toInt(),    figures[1].toDouble(), figures[2].toLong(),   figures[3].toLong(),
             figures[4].toDouble(), figures[5].toDouble(), figures[6].toDouble(), figures[7].toDouble(),

@@ -295,10 +295,13 @@ QStringList mediumListeSql()
             QStringLiteral(" kategorie"), QStringLiteral("from medlist"), orderBy(QStringLiteral("titel"))};
 }
 
-Tdat_medium::Tdat_medium()
+DataModuleConnection::DataModuleConnection(AnsiString server, AnsiString database)
+    : myc_medium(std::make_unique<Connection>(std::move(server), std::move(database)))
 {
-    // The connection comes first: every other component works on it.
-    myc_medium = std::make_unique<Connection>(designServer, designDatabase);
+}
+
+Tdat_medium::Tdat_medium() : DataModuleConnection(designServer, designDatabase)
+{
     Connection& c = *myc_medium;
 
     myt_typ = std::make_unique<Table>(c, QStringLiteral("mediumtyp"));
@@ -436,10 +439,4 @@ Tdat_medium::Tdat_medium()
     qry_medium_exists = std::make_unique<Query>(c, QStringList{
         QStringLiteral("select count(*) as anzahl"), QStringLiteral("from medium"),
         QStringLiteral("where medium_pk = :pk"), QStringLiteral("for update")});
-}
-
-Tdat_medium::~Tdat_medium()
-{
-    // Data sets let go of the connection before it goes.
-    myc_medium->close();
 }

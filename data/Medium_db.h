@@ -14,12 +14,23 @@
 
 #include <memory>
 
+// The data module's one connection. Every component works on it until its own destructor has
+// run, and C++ destroys a base only after all members of the class derived from it: held here,
+// the connection goes last whatever the order in which the module declares its components.
+class DataModuleConnection {
+public:
+    const std::unique_ptr<Connection> myc_medium;
+
+protected:
+    DataModuleConnection(AnsiString server, AnsiString database);
+    ~DataModuleConnection() = default;
+};
+
 // The data module: the one connection and every database component of the program, each with
 // its stored settings and SQL text. It holds no logic; the data-access class works on it.
-class Tdat_medium {
+class Tdat_medium : public DataModuleConnection {
 public:
     Tdat_medium();
-    ~Tdat_medium();
     Tdat_medium(const Tdat_medium&) = delete;
     Tdat_medium& operator=(const Tdat_medium&) = delete;
 
@@ -51,7 +62,6 @@ public:
     std::unique_ptr<Query> qry_med_such;
     std::unique_ptr<Query> qry_stichwort_such;
     std::unique_ptr<Query> qry_infentar;
-    std::unique_ptr<Connection> myc_medium;
     std::unique_ptr<Report> frp_infentar;
     std::unique_ptr<Query> qry_get_mediumListe;
     std::unique_ptr<ReportDataSet> frdb_infentar;

@@ -1,4 +1,5 @@
 #include "TestDb.h"
+#include "Waiting.h"
 
 #include "sys/Exception.h"
 
@@ -145,6 +146,39 @@ TEST_F(ConnectionTest, AStreamingQueryHandsOutOneRowAtATime)
     query.close();
     std::vector<int32_t> keys;
     EXPECT_EQ(daten.get_kategorie(keys).size(), 3u) << "the connection is free again";
+}
+
+// A data module goes with results open on its connection: a table, a stored result and a streamed
+// one, which it has not read to its end. Each lets go of its result while the connection is still
+// there, and the server sees the connection end.
+TEST_F(ConnectionTest, ADataModuleGoesWithItsResultsOpenAndTheConnectionLast)
+{
+    const Lookups l = addLookups();
+    for (const char* titel : {"Abendland", "Zauberberg", "Zeitreise"})
+        addMedium(titel, l);
+    auto module = std::make_unique<Tdat_medium>();
+    Connection& c = *module->myc_medium;
+    c.setServer(server().host);
+    c.setPort(server().port);
+    c.setUsername(server().user);
+    c.setPassword(server().password);
+    c.setDatabase(schema);
+    std::string id;
+    {
+        Query connectionId(c, {QStringLiteral("select connection_id()")});
+        connectionId.open();
+        id = connectionId.field(0).asAnsiString();
+    }
+    module->myt_standort->open();
+    module->qry_typ->open();
+    module->qry_get_mediumListe->open();
+    ASSERT_TRUE(module->myt_standort->active() && module->qry_typ->active());
+    ASSERT_TRUE(module->qry_get_mediumListe->active());
+    EXPECT_EQ(module->qry_get_mediumListe->field(1).asString(), QStringLiteral("Abendland"));
+
+    module.reset();
+    const std::string onServer = "SELECT COUNT(*) FROM INFORMATION_SCHEMA.PROCESSLIST WHERE ID = " + id;
+    EXPECT_TRUE(pollUntil([&] { return *scalar(onServer) == "0"; })) << "the module's connection is still open";
 }
 
 TEST_F(ConnectionTest, OpenAfterACreateUsesTheSchemaItIsGiven)

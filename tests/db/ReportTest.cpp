@@ -435,7 +435,9 @@ TEST_F(ReportTest, CancelWhileTheServerWorksGivesTheReportUp)
 TEST_F(ReportTest, TheInventoryIsReadOnceAndOnlyAfterTheDialogs)
 {
     // Enough rows with long descriptions to fill the link's buffers: a result opened before the
-    // dialog would make the server wait on its writes and give up after net_write_timeout.
+    // dialog would make the server wait on its writes and, while the dialog waits, give up after
+    // net_write_timeout. The export itself runs with the server's usual timeout, so that however
+    // slowly the program reads, it never races the server.
     exec("INSERT INTO `" + schema + "`.medium (titel, ort_fk, typ_fk, kategorie_fk, beschreibung) "
          "SELECT CONCAT('Titel ', LPAD(seq, 4, '0')), " + std::to_string(lookups.standort) + ", "
          + std::to_string(lookups.typ) + ", " + std::to_string(lookups.kategorie)
@@ -456,6 +458,7 @@ TEST_F(ReportTest, TheInventoryIsReadOnceAndOnlyAfterTheDialogs)
                                      + " AND COMMAND = 'Sleep' AND TIME_MS >= 2000";
         EXPECT_TRUE(pollUntil([&] { return *scalar(idleLong) == "1"; }))
             << "the program's link: " << str(scalar("SELECT COMMAND FROM information_schema.PROCESSLIST WHERE ID = " + program));
+        dat_medium->myc_medium->execute("SET SESSION net_write_timeout = DEFAULT");
     };
     const std::vector<PdfPage> pages = exportInventory();
     // 20 rows on the first page, 22 on each further one.

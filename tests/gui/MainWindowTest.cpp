@@ -521,7 +521,7 @@ TEST_F(MainWindowTest, AFailedStartLeavesTheStoredWindowSettingsAlone)
     };
     const Case cases[] = {
         {"wrong password", (wrongPassword.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1(), 2},
-        {"garbage file", QByteArray("PK\x03\x04\x14\x00\x9a\xfe\x00\x01garbage", 20), 1},
+        {"garbage file", QByteArrayLiteral("PK\x03\x04\x14\x00\x9a\xfe\x00\x01garbage"), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
