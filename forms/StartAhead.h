@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Main_frm.h"
+#include "db/Link.h"
 
 #include <memory>
 #include <optional>

@@ -16,6 +16,7 @@
 // main window's handlers and the event loop never reach them (the guard routes those).
 int main(int argc, char** argv)
 {
+    // Before anything else: the server works on the list while the program sets itself up.
     std::optional<SettingsReading> settings = readStartSettings();
     std::unique_ptr<HeadStart> headStart = listAhead(settings);
     QApplication application(argc, argv);
