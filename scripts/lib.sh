@@ -92,8 +92,11 @@ install_packages() {
 # shellcheck disable=SC2034 # for the scripts that source this
 readonly PROGRAM_ONLY=(-DBUILD_TESTING=OFF -DARCHIVINA_BENCH=OFF)
 
-# build [cmake option...]: configures $BUILD with the options and builds all it holds.
+# build [cmake option...]: configures $BUILD with the options and builds all it holds, or only the
+# targets that the array TARGETS names.
+TARGETS=()
 build() {
     step "Configuring" "${AS_PERSON[@]}" cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-    step --progress ninja_progress "Building" "${AS_PERSON[@]}" cmake --build "$BUILD" -j "$(nproc)"
+    step --progress ninja_progress "Building" "${AS_PERSON[@]}" cmake --build "$BUILD" -j "$(nproc)" \
+        ${TARGETS[@]+--target "${TARGETS[@]}"}
 }
