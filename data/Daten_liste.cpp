@@ -1,6 +1,7 @@
 #include "Daten_unt.h"
 
 #include "Medium_db.h"
+#include "db/Params.h"
 #include "sys/Exception.h"
 #include "sys/Failure.h"
 
@@ -109,6 +110,11 @@ void Daten::liste_open()
 {
     Query& q = *dat_medium->qry_get_mediumListe;
     guarded(QStringLiteral(". Liste kann nicht geöffnet werden"), [&] { q.open(); }, [&] { q.close(); });
+}
+
+bool Daten::list_ahead()
+{
+    return dat_medium->myc_medium->hasHeadStart(sqlBytes(dat_medium->qry_get_mediumListe->sql()));
 }
 
 void Daten::liste_close()

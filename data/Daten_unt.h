@@ -98,6 +98,8 @@ public:
                          QStringList& standort, QStringList& typ, QStringList& kategorie,
                          const Answered& answered = {});
     void liste_open();
+    // Whether the list's statement went to the server ahead of the window, its answer still to read.
+    bool list_ahead();
     void liste_close();
     void medlist_sort(QStringList& ids, QStringList& titel, QStringList& autor,
                       QStringList& standort, QStringList& typ, QStringList& kategorie,

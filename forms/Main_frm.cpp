@@ -29,12 +29,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <exception>
+#include <utility>
+
 namespace {
 
 // One direction for every column of the header; the first click sorts ascending.
 bool sortDescending = true;
 
 const QString globalSuffix = QStringLiteral(". Es ist ein schwerer Ausnahmefehler aufgetreten.");
+const QString showSuffix = QStringLiteral(". App-Einstellungen können nicht rekonstruiert werden.");
 const std::array<int32_t, 6> defaultColumnWidths = {30, 250, 150, 250, 50, 70};
 const char* const windowValues[] = {"top", "left", "width", "height"};
 
@@ -239,10 +243,20 @@ void Tfrm_main::FormCreate()
         throw Exception(QStringLiteral("Listenindex überschreitet das Maximum (%1)").arg(lines.size()));
     settingsGiven_ = true;
     if (daten->db_open(toAnsi(lines[0]), toAnsi(lines[1]), toAnsi(lines[2]), toAnsi(lines[3]))) {
-        fillList();
-        listJustRead_ = true;
-        panels_[1]->setText(lines[3]);
+        // The list on its way to the window since the start: the window gets ready to show while
+        // the server works, and the rows come in just before it shows (see setVisible).
+        if (daten->list_ahead())
+            schemaOfListAhead_ = lines[3];
+        else
+            showList(lines[3]);
     }
+}
+
+void Tfrm_main::showList(const QString& schema)
+{
+    fillList();
+    listJustRead_ = true;
+    panels_[1]->setText(schema);
 }
 
 // The show step runs before the window is mapped, as it appears: a window that is not created
@@ -251,31 +265,61 @@ void Tfrm_main::setVisible(bool visible)
 {
     if (visible && !shown_) {
         shown_ = true;
-        runGuarded([this] { FormShow(); });
+        if (schemaOfListAhead_)
+            showWhileTheListComes();
+        else
+            runGuarded([this] { FormShow(); });
     }
     QMainWindow::setVisible(visible);
 }
 
 void Tfrm_main::FormShow()
 {
-    const QString suffix = QStringLiteral(". App-Einstellungen können nicht rekonstruiert werden.");
-    // Right after creation read the whole list, opening it again would only make the server
-    // run the statement once more for a result that nobody reads. A connection that was never
-    // given settings (the dialog cancelled, or what it was given not stored) stays closed: it
-    // names no user to log in as, and there is no catalogue to show before the user names one.
+    openListAtShow();
+    restoreWindow();
+}
+
+// Right after creation read the whole list, opening it again would only make the server run the
+// statement once more for a result that nobody reads. A connection that was never given settings
+// (the dialog cancelled, or what it was given not stored) stays closed: it names no user to log in
+// as, and there is no catalogue to show before the user names one.
+void Tfrm_main::openListAtShow()
+{
     runGuarded([&] {
-        guarded(suffix, [this] {
+        guarded(showSuffix, [this] {
             if (daten != nullptr && settingsGiven_ && !listJustRead_)
                 daten->liste_open();
         });
     });
-    // A start whose connection fails keeps the window's place and column widths all the same:
-    // they do not depend on the database, and the next close stores them again.
-    guarded(suffix, [this] {
+}
+
+// A start whose connection fails keeps the window's place and column widths all the same: they
+// do not depend on the database, and the next close stores them again.
+void Tfrm_main::restoreWindow()
+{
+    guarded(showSuffix, [this] {
         restoreWindowSettings();
         rib_main->setActiveTab(0);
         applyColumnWidths();
     });
+}
+
+// Creation and show while the server still works on the list: the window's own settings and its
+// native window get ready first, then the rows come in. Whatever failed is said in the order in
+// which creation and show say it when the list is read first.
+void Tfrm_main::showWhileTheListComes()
+{
+    std::exception_ptr windowFailure;
+    try {
+        restoreWindow();
+    } catch (...) {
+        windowFailure = std::current_exception();
+    }
+    winId();
+    runGuarded([this] { showList(*std::exchange(schemaOfListAhead_, std::nullopt)); });
+    openListAtShow();
+    if (windowFailure)
+        runGuarded([&] { std::rethrow_exception(windowFailure); });
 }
 
 void Tfrm_main::restoreWindowSettings()

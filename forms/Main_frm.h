@@ -131,6 +131,10 @@ private:
     void search(const QString& caption, const QString& noDataMessage,
                 void (Daten::*find)(QStringList&, QStringList&, QStringList&, QStringList&, QStringList&,
                                     QStringList&, AnsiString, const std::function<void()>&));
+    void showList(const QString& schema);
+    void showWhileTheListComes();
+    void openListAtShow();
+    void restoreWindow();
     void restoreWindowSettings();
     void storeWindowSettings();
     void alignGridToHeader();
@@ -140,6 +144,8 @@ private:
     bool shown_ = false;
     std::optional<SettingsReading> startSettings_;  // the entry point's reading, for creation
     bool listJustRead_ = false;  // creation filled the grid from the list query
+    // The schema to name once the list that went ahead of the window is in the grid.
+    std::optional<QString> schemaOfListAhead_;
     // The connection was given the settings of the file or of a confirmed dialog. Until then it
     // holds the data module's start-up settings, which name no user to log in as.
     bool settingsGiven_ = false;

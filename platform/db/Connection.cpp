@@ -126,6 +126,11 @@ void Connection::takeHeadStart(std::unique_ptr<HeadStart> headStart)
     headStart_ = std::move(headStart);
 }
 
+bool Connection::hasHeadStart(const std::string& statement) const
+{
+    return headStart_ != nullptr && headStart_->statement() == statement;
+}
+
 void Connection::settleHeadStart()
 {
     if (headStart_ == nullptr || handle_ != nullptr)

@@ -64,6 +64,8 @@ public:
     // the statement it sent reads the answer that waits there. Any other use drops the head start
     // quietly, as does one that failed: the connection then connects as ever.
     void takeHeadStart(std::unique_ptr<HeadStart> headStart);
+    // Whether the answer to this statement, sent ahead, still waits to be read.
+    bool hasHeadStart(const std::string& statement) const;
 
     void open();
     void close();
