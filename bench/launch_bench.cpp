@@ -1,10 +1,10 @@
 // launch_bench: the program's start-up as a user waits for it, from launching the real archivina
 // process until its main window, the whole catalogue in its grid, is first drawn on the X
-// display, beside the mariadb command-line client reading the list statement the window reads
-// (see bench/run).
+// display, beside the floor under it: a bare Qt window of the same size (bench/bare_window) and
+// the mariadb command-line client reading the list statement the window reads (see bench/run).
 //
-//   launch_bench --program=PATH --schema=NAME --socket=PATH --client=COMMAND
-//                [--host= --port= --user= --password=] [--runs=7] [--out=DIR]
+//   launch_bench --program=PATH --schema=NAME --socket=PATH --client=COMMAND [--bare=PATH]
+//                [--host= --port= --user= --password=] [--runs=21] [--out=DIR]
 //
 // The program connects as a user on this machine does, to the server "localhost": the client
 // library then takes the server's Unix socket, from MYSQL_UNIX_PORT (--socket) as the program
@@ -13,16 +13,23 @@
 // fills its grid before it is shown, so its first drawing shows the full catalogue; it is seen
 // from outside, as the X server's DAMAGE reports it (DISPLAY must name a display, best one with
 // a window manager as a user's). Each launch ends as the user ends the program: the window is
-// asked to close as by its close button, and the program stores its window settings.
+// asked to close as by its close button, and the program stores its window settings. The bare
+// window (by default the bare_window beside this program) is launched, watched and closed the
+// same way.
 //
-// One launch that is not counted comes first (it creates the window settings and fills the
-// caches of fonts and icons); then --runs launches, each paired with a run of the client (it
-// reads the statement from DIR/launch-list.sql), the side that starts alternating.
+// One launch of each window that is not counted comes first (it creates the window settings and
+// fills the caches of fonts and icons); then --runs rounds, each launching the program and the
+// bare window and running the client once (it reads the statement from DIR/launch-list.sql), one
+// after the other, the side that starts moving on from round to round.
 //
 // Output: "name: value" lines: rows; launch.median_ms, launch.best_ms, launch.client_median_ms,
-// launch.pair_ratio (the median of the pairs' ratios, program over client); launch.cpu_ms: the
+// launch.pair_ratio (the median of the rounds' ratios, program over client); launch.cpu_ms: the
 // lowest CPU time of the program until its first drawing; launch.peak_kib: the highest VmHWM of
-// the program at its first drawing. A box or dialog drawn instead of the main window fails.
+// the program at its first drawing; launch.bare_median_ms, launch.bare_best_ms,
+// launch.bare_cpu_ms and launch.bare_peak_kib the same of the bare window; launch.floor_median_ms,
+// the median of the rounds' bare window and client together, and launch.floor_ratio, the median
+// of the rounds' ratios, program over bare window and client together. A box or dialog drawn
+// instead of a main window fails.
 #include "BenchServer.h"
 #include "ClientPairs.h"
 #include "ProcessMemory.h"
@@ -44,6 +51,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -176,20 +184,39 @@ void print(const char* name, double value)
     std::printf("%s: %.1f\n", name, value);
 }
 
+// The figures of one window's launches, under "launch.<prefix>".
+void printLaunches(const std::string& prefix, const std::vector<double>& times, const std::vector<Launch>& launches)
+{
+    print(("launch." + prefix + "median_ms").c_str(), median(times));
+    print(("launch." + prefix + "best_ms").c_str(), *std::min_element(times.begin(), times.end()));
+    print(("launch." + prefix + "cpu_ms").c_str(),
+          std::min_element(launches.begin(), launches.end(), [](auto& a, auto& b) { return a.cpu < b.cpu; })->cpu);
+    std::printf("launch.%speak_kib: %ld\n", prefix.c_str(),
+                std::max_element(launches.begin(), launches.end(), [](auto& a, auto& b) {
+                    return a.peakKib < b.peakKib;
+                })->peakKib);
+}
+
+std::string besideThisProgram(const std::string& name)
+{
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     BenchServer server = BenchServer::fromArguments(argc, argv);
-    std::string program, socket, client, runs = "7", out = "/tmp";
+    std::string program, bare = besideThisProgram("bare_window"), socket, client, runs = "21", out = "/tmp";
     takeFlag(argc, argv, "program", program);
+    takeFlag(argc, argv, "bare", bare);
     takeFlag(argc, argv, "socket", socket);
     takeFlag(argc, argv, "client", client);
     takeFlag(argc, argv, "runs", runs);
     takeFlag(argc, argv, "out", out);
     if (argc > 1 || program.empty() || server.schema.empty() || socket.empty() || client.empty()) {
-        std::cerr << "usage: launch_bench --program=PATH --schema=NAME --socket=PATH --client=COMMAND"
-                     " [--host= --port= --user= --password=] [--runs=7] [--out=DIR]\n";
+        std::cerr << "usage: launch_bench --program=PATH --schema=NAME --socket=PATH --client=COMMAND [--bare=PATH]"
+                     " [--host= --port= --user= --password=] [--runs=21] [--out=DIR]\n";
         return 2;
     }
     try {
@@ -207,23 +234,31 @@ int main(int argc, char** argv)
 
         WindowWatch watch;
         launch(program, watch);
-        std::vector<Launch> launches;
-        const PairTimes times = runPairs(std::max(std::stoi(runs), 1), [&] {
-            launches.push_back(launch(program, watch));
-            return launches.back().wall;
-        }, [&] { return clientMs(client, listFile); });
+        launch(bare, watch);
+        std::vector<Launch> launches, bareLaunches;
+        const auto side = [&watch](const std::string& path, std::vector<Launch>& figures) {
+            return [&watch, &figures, path] {
+                figures.push_back(launch(path, watch));
+                return figures.back().wall;
+            };
+        };
+        const std::vector<std::vector<double>> times =
+            runRounds(std::max(std::stoi(runs), 1),
+                      {side(program, launches), side(bare, bareLaunches), [&] { return clientMs(client, listFile); }});
+        const PairTimes againstClient{times[0], times[2]};
+        // The floor, the bare window and the client of the same round, stands as the pair's other side.
+        std::vector<double> floorTimes;
+        for (size_t i = 0; i < times[1].size(); ++i)
+            floorTimes.push_back(times[1][i] + times[2][i]);
+        const PairTimes againstFloor{times[0], floorTimes};
 
         std::printf("rows: %d\n", rows);
-        print("launch.median_ms", times.programMedian());
-        print("launch.best_ms", *std::min_element(times.program.begin(), times.program.end()));
-        print("launch.client_median_ms", times.clientMedian());
-        std::printf("launch.pair_ratio: %.3f\n", times.ratio());
-        print("launch.cpu_ms", std::min_element(launches.begin(), launches.end(), [](auto& a, auto& b) {
-                                   return a.cpu < b.cpu;
-                               })->cpu);
-        std::printf("launch.peak_kib: %ld\n", std::max_element(launches.begin(), launches.end(), [](auto& a, auto& b) {
-                                                  return a.peakKib < b.peakKib;
-                                              })->peakKib);
+        printLaunches("", times[0], launches);
+        print("launch.client_median_ms", againstClient.clientMedian());
+        std::printf("launch.pair_ratio: %.3f\n", againstClient.ratio());
+        printLaunches("bare_", times[1], bareLaunches);
+        print("launch.floor_median_ms", againstFloor.clientMedian());
+        std::printf("launch.floor_ratio: %.3f\n", againstFloor.ratio());
     } catch (const std::exception& e) {
         std::cerr << "launch_bench: " << e.what() << '\n';
         return 1;
