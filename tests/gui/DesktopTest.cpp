@@ -9,10 +9,12 @@
 #include "Medium_frm.h"
 #include "ModalWindows.h"
 #include "ShownModally.h"
+#include "StartAhead.h"
 #include "UserInput.h"
 #include "Waiting.h"
 #include "WindowNumbersCheck.h"
 
+#include "db/HeadStart.h"
 #include "ui/FramePlacement.h"
 #include "ui/DbNavigator.h"
 #include "ui/HelpWindow.h"
@@ -460,10 +462,19 @@ protected:
         return boxes;
     }
 
-    // The main window, shown, framed and active.
-    std::unique_ptr<Tfrm_main> openWindow()
+    // The main window, shown, framed and active; `ahead`: started as the entry point starts it,
+    // the list asked for before the window is built.
+    std::unique_ptr<Tfrm_main> openWindow(bool ahead = false)
     {
-        auto window = std::make_unique<Tfrm_main>();
+        std::unique_ptr<Tfrm_main> window;
+        if (ahead) {
+            const std::optional<SettingsReading> settings = readStartSettings();
+            if (std::unique_ptr<HeadStart> headStart = listAhead(settings, TestServer::get().port))
+                dat_medium->myc_medium->takeHeadStart(std::move(headStart));
+            window = std::make_unique<Tfrm_main>(nullptr, settings);
+        } else {
+            window = std::make_unique<Tfrm_main>();
+        }
         window->show();
         EXPECT_TRUE(waitUntil([&window] { return settled(*window); }));
         return window;
@@ -483,7 +494,8 @@ TEST_F(DesktopTest, TheWindowComesBackAsItWasClosedThroughEveryRestart)
     const QRect closedFrame(first[1], first[0], first[2], first[3]);
     for (int restart = 1; restart <= 3; ++restart) {
         SCOPED_TRACE(restart);
-        auto window = openWindow();
+        // As the program starts from the second restart on: the window built while the server works.
+        auto window = openWindow(restart > 1);
         waitUntil([&] { return frameOf(*window) == closedFrame; });
         EXPECT_EQ(frameOf(*window), closedFrame);
         window->close();

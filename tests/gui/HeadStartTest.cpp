@@ -10,6 +10,7 @@
 
 #include "db/HeadStart.h"
 #include "ui/StringGrid.h"
+#include "ui/WindowSettings.h"
 
 #include <QDir>
 
@@ -102,6 +103,7 @@ TEST_F(HeadStartTest, TheWindowShowsTheListTheServerWorkedOnWhileItWasBuilt)
 TEST_F(HeadStartTest, EveryFailedStartShowsTheSameBoxesAsWithoutIt)
 {
     const QStringList settings = testSettings();
+    const QString windowSettingsPath = home.path() + QStringLiteral("/config/kornadyne/multimedia.ini");
     const auto withLine = [&](int line, const QString& value) {
         QStringList changed = settings;
         changed[line] = value;
@@ -128,12 +130,21 @@ TEST_F(HeadStartTest, EveryFailedStartShowsTheSameBoxesAsWithoutIt)
         {"a schema the server lacks", [&] { withLine(3, QStringLiteral("gibtsnicht")); }, [&] { writeSettings(settings); }},
         {"a schema without its list", [&] { exec("RENAME TABLE medlist TO medlist_weg"); },
          [&] { exec("RENAME TABLE medlist_weg TO medlist"); }},
+        {"a schema without its list, window settings without their values",
+         [&] {
+             exec("RENAME TABLE medlist TO medlist_weg");
+             QFile::remove(windowSettingsPath);
+             WindowSettings().createKey();
+         },
+         [&] { exec("RENAME TABLE medlist_weg TO medlist"); }},
         {"a server that is down", [] { ServerControl::down(); }, [] { ServerControl::up(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         c.prepare();
         const Seen without = start(false);
+        c.undo();
+        c.prepare();
         const Seen with = start(true);
         c.undo();
         EXPECT_EQ(with.boxes, without.boxes);
