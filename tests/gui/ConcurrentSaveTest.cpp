@@ -13,6 +13,15 @@ class ConcurrentSaveTest : public MediumEditorTest {
 protected:
     std::string programConnection() { return *scalarOnProgram("SELECT CONNECTION_ID()"); }
 
+    // Another PC in the middle of a change of the medium: it holds the medium's row.
+    std::unique_ptr<Connection> otherPcHolding(int32_t key)
+    {
+        std::unique_ptr<Connection> other = otherPc();
+        other->execute("START TRANSACTION");
+        other->execute("SELECT * FROM medium WHERE medium_pk = " + std::to_string(key) + " FOR UPDATE");
+        return other;
+    }
+
     // The user changes the title and the keywords and presses OK.
     static void changeAndConfirm(Tfrm_medium& e)
     {
@@ -59,9 +68,7 @@ TEST_F(ConcurrentSaveTest, AFailedSaveSaysWhyInGermanAndTheNextOkStores)
         if (!c.killed)
             dat_medium->myc_medium->execute("SET SESSION innodb_lock_wait_timeout = 1");
         const std::string program = programConnection();
-        const std::unique_ptr<Connection> other = otherPc();
-        other->execute("START TRANSACTION");
-        other->execute("SELECT * FROM medium WHERE medium_pk = " + std::to_string(key) + " FOR UPDATE");
+        const std::unique_ptr<Connection> other = otherPcHolding(key);
         edit(*window, key, [&](Tfrm_medium& e) {
             std::future<void> ending;
             if (c.killed) {
@@ -133,9 +140,7 @@ TEST_F(ConcurrentSaveTest, ADeleteWaitsForAnotherPcThatHoldsTheMedium)
     auto window = openWindow();
     selectMedium(*window, key);
     const std::string program = programConnection();
-    const std::unique_ptr<Connection> other = otherPc();
-    other->execute("START TRANSACTION");
-    other->execute("SELECT * FROM medium WHERE medium_pk = " + std::to_string(key) + " FOR UPDATE");
+    const std::unique_ptr<Connection> other = otherPcHolding(key);
     std::future<QString> otherPcDone = std::async(std::launch::async, [&] {
         return failureOf([&] {
             EXPECT_TRUE(waitUntilWorkingOn(program, "for update")) << "the delete never asked for the medium";

@@ -2,6 +2,7 @@
 // for ahead on a thread while the window is built, then the window created with the same reading.
 // The window shows what it showed without the head start, and every failure gives the same boxes
 // in the same order; the server may stop or hang while the program starts.
+#include "GridText.h"
 #include "GuiTest.h"
 #include "Main_frm.h"
 #include "ServerControl.h"
@@ -18,14 +19,6 @@
 #include <future>
 
 namespace {
-
-QStringList titles(const StringGrid& grid)
-{
-    QStringList values;
-    for (int r = 0; r < grid.rowCount(); ++r)
-        values << grid.cell(1, r);
-    return values;
-}
 
 // A dialog at the start, cancelled as a user who only looks would.
 int cancelled(QDialog& dialog)

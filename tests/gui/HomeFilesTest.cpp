@@ -3,6 +3,7 @@
 // the files' modes as for an ordinary user, also when the test runs as root.
 #include "Db_frm.h"
 #include "FileModes.h"
+#include "GridText.h"
 #include "GuiTest.h"
 #include "Main_frm.h"
 #include "ShownModally.h"
@@ -32,14 +33,6 @@ namespace {
 const QString globalSuffix = QStringLiteral(". Es ist ein schwerer Ausnahmefehler aufgetreten.");
 const QStringList catalogueTitles{QStringLiteral("Abendland"), QStringLiteral("München"),
                                   QStringLiteral("Zauberberg")};
-
-QStringList titles(const StringGrid& grid)
-{
-    QStringList values;
-    for (int r = 0; r < grid.rowCount(); ++r)
-        values << grid.cell(1, r);
-    return values;
-}
 
 QByteArray written(const QStringList& lines)
 {

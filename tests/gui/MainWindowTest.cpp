@@ -1,4 +1,5 @@
 #include "Db_frm.h"
+#include "GridText.h"
 #include "GuiTest.h"
 #include "Main_frm.h"
 #include "ShownModally.h"
@@ -41,14 +42,6 @@
 namespace {
 
 const QString globalSuffix = QStringLiteral(". Es ist ein schwerer Ausnahmefehler aufgetreten.");
-
-QStringList column(const StringGrid& grid, int c)
-{
-    QStringList values;
-    for (int r = 0; r < grid.rowCount(); ++r)
-        values << grid.cell(c, r);
-    return values;
-}
 
 // Clicks the title cell of a row.
 void clickRow(StringGrid& grid, int row)

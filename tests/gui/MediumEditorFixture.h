@@ -2,6 +2,7 @@
 
 // The medium editor as a user meets it: the main window on a test schema, the editor opened by
 // its commands, and what the tests look at afterwards.
+#include "GridText.h"
 #include "GuiTest.h"
 #include "Main_frm.h"
 #include "Medium_frm.h"
@@ -48,14 +49,6 @@ public:
         return true;
     }
 };
-
-inline QStringList column(const StringGrid& grid, int c)
-{
-    QStringList values;
-    for (int r = 0; r < grid.rowCount(); ++r)
-        values << grid.cell(c, r);
-    return values;
-}
 
 inline QStringList items(const QComboBox& combo)
 {

@@ -1,5 +1,6 @@
 // While a report runs, the user's clicks and keys reach its progress window only: the main
 // window's commands would run statements on the connection the report is using.
+#include "GridText.h"
 #include "GuiTest.h"
 #include "Main_frm.h"
 #include "Medium_db.h"
@@ -20,14 +21,6 @@
 #include <QtTest/qtestspontaneevent.h>
 
 namespace {
-
-QStringList titles(const StringGrid& grid)
-{
-    QStringList values;
-    for (int row = 0; row < grid.rowCount(); ++row)
-        values << grid.cell(1, row);
-    return values;
-}
 
 // The report's progress window, shown or not yet.
 const QProgressDialog* progressWindow()

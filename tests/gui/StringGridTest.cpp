@@ -1,3 +1,4 @@
+#include "GridText.h"
 #include "QtPrinting.h"
 #include "Waiting.h"
 #include "UserInput.h"
@@ -21,14 +22,6 @@ QStringList numbered(const QString& prefix, int count)
     for (int i = 1; i <= count; ++i)
         values << prefix + QString::number(i);
     return values;
-}
-
-QStringList column(const StringGrid& grid, int col)
-{
-    QStringList cells;
-    for (int row = 0; row < grid.rowCount(); ++row)
-        cells << grid.cell(col, row);
-    return cells;
 }
 
 // A grid on the (offscreen) screen, so that geometry, scrolling and mouse clicks are real.
