@@ -96,6 +96,15 @@ void Daten::db_start()
     guarded(QStringLiteral(". DB kann nicht gestartet werden"), [] { dat_medium->myc_medium->setConnected(true); });
 }
 
+void Daten::send_list_ahead(AnsiString user, AnsiString password, AnsiString server, AnsiString schema)
+{
+    Connection& c = *dat_medium->myc_medium;
+    guarded(QStringLiteral(". Liste kann nicht vorab angefordert werden"), [&] {
+        applySettings(c, user, password, server, schema);
+        c.sendAhead(sqlBytes(dat_medium->qry_get_mediumListe->sql()));
+    });
+}
+
 Daten::ConnectionState Daten::connection_state()
 {
     const Connection& c = *dat_medium->myc_medium;

@@ -98,6 +98,10 @@ public:
                          QStringList& standort, QStringList& typ, QStringList& kategorie,
                          const Answered& answered = {});
     void liste_open();
+    // Sends the list's statement ahead with these connection settings, while the program builds its
+    // window: the connection's first attempt, whose failure the next open or list meets (see
+    // Connection::sendAhead). Settings the connection refuses fail here, and nothing is sent.
+    void send_list_ahead(AnsiString user, AnsiString password, AnsiString server, AnsiString schema);
     // Whether the list's statement went to the server ahead of the window, its answer still to read.
     bool list_ahead();
     void liste_close();

@@ -77,9 +77,9 @@ Tfrm_main::Tfrm_main(QWidget* owner, std::optional<SettingsReading> settings)
     setHelpContext(hec_main, 102);
     strg_main = new StringGrid(6, client);
     setHelpContext(strg_main, 102);
-    // Aligned from the start, so that header and grid agree also when the stored widths
-    // cannot be applied.
-    alignGridToHeader();
+    // The widths start as the header shows them, the grid aligned to it: when the stored widths
+    // cannot be read, every later refresh applies these, never widths no one can see.
+    hec_mainSectionResize();
     layout->addWidget(rib_main);
     layout->addWidget(hec_main);
     layout->addWidget(strg_main, 1);

@@ -1,8 +1,6 @@
 #include "StartAhead.h"
 
-#include "Medium_db.h"
-#include "db/HeadStart.h"
-#include "db/Params.h"
+#include "Daten_unt.h"
 #include "sys/Exception.h"
 #include "sys/SettingsFile.h"
 
@@ -15,20 +13,14 @@ std::optional<SettingsReading> readStartSettings()
     }
 }
 
-std::unique_ptr<HeadStart> listAhead(const std::optional<SettingsReading>& settings, unsigned port)
+void sendListAhead(const std::optional<SettingsReading>& settings)
 {
     if (!settings || settings->state != SettingsReading::State::Read || settings->lines.size() < 4)
-        return nullptr;
+        return;
     try {
         const QStringList& lines = settings->lines;
-        LinkSettings link;
-        link.username = toAnsi(lines[0]);
-        link.password = toAnsi(lines[1]);
-        link.server = toAnsi(lines[2]);
-        link.database = toAnsi(lines[3]);
-        link.port = port;
-        return std::make_unique<HeadStart>(std::move(link), sqlBytes(mediumListeSql()));
+        Daten().send_list_ahead(toAnsi(lines[0]), toAnsi(lines[1]), toAnsi(lines[2]), toAnsi(lines[3]));
     } catch (const Exception&) {
-        return nullptr;
+        // Said by the window's creation, which applies the same settings.
     }
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -105,25 +106,31 @@ void Connection::setDatabase(const AnsiString& database)
 
 void Connection::setPort(unsigned port)
 {
-    if (port == settings_.port)
-        return;
-    close();
-    settings_.port = port;
+    changeLinkNumber(settings_.port, port);
+}
+
+void Connection::setConnectTimeout(unsigned seconds)
+{
+    changeLinkNumber(settings_.connectTimeout, seconds);
 }
 
 void Connection::setIoTimeout(unsigned seconds)
 {
-    if (seconds == settings_.ioTimeout)
-        return;
-    close();
-    settings_.ioTimeout = seconds;
+    changeLinkNumber(settings_.ioTimeout, seconds);
 }
 
-void Connection::takeHeadStart(std::unique_ptr<HeadStart> headStart)
+void Connection::changeLinkNumber(unsigned& setting, unsigned value)
+{
+    if (value == setting)
+        return;
+    close();
+    setting = value;
+}
+
+void Connection::sendAhead(const std::string& statement)
 {
     close();
-    settings_ = headStart->settings();
-    headStart_ = std::move(headStart);
+    headStart_ = std::make_unique<HeadStart>(settings_, statement);
 }
 
 bool Connection::hasHeadStart(const std::string& statement) const
@@ -131,46 +138,41 @@ bool Connection::hasHeadStart(const std::string& statement) const
     return headStart_ != nullptr && headStart_->statement() == statement;
 }
 
-void Connection::settleHeadStart()
-{
-    if (headStart_ == nullptr || handle_ != nullptr)
-        return;
-    handle_ = headStart_->takeLink();
-    if (handle_ == nullptr)
-        headStart_.reset();
-}
-
 MYSQL_RES* Connection::headStartAnswer(Fetch fetch)
 {
-    settleHeadStart();
-    if (headStart_ == nullptr || !headStart_->answered())
-        return nullptr;
-    headStart_.reset();
-    MYSQL_RES* answer = fetch == Fetch::Store ? mysql_store_result(handle_) : mysql_use_result(handle_);
-    if (answer == nullptr)
-        close();
-    return answer;
+    open();
+    HeadStart::Outcome outcome = std::exchange(headStart_, nullptr)->takeOver();
+    handle_ = outcome.link;
+    if (outcome.failure)
+        fail(std::move(*outcome.failure));
+    return resultOf(fetch);
+}
+
+void Connection::setHeadStartAside()
+{
+    if (headStart_ == nullptr)
+        return;
+    open();
+    dropHeadStart();
 }
 
 void Connection::dropHeadStart()
 {
-    settleHeadStart();
-    if (headStart_ == nullptr)
-        return;
-    // The server may still be working on the statement: the link is cut rather than waited for.
-    mariadb_cancel(handle_);
-    headStart_->answered();
     headStart_.reset();
-    mysql_close(handle_);
-    handle_ = nullptr;
 }
 
 void Connection::open()
 {
-    settleHeadStart();
-    // Until its answer is read, only the head start looks at its link.
-    if (headStart_ != nullptr)
+    // The head start was this connection's login. Until its answer is read, the link is its own.
+    if (headStart_ != nullptr) {
+        try {
+            headStart_->awaitLink();
+        } catch (...) {
+            headStart_.reset();
+            throw;
+        }
         return;
+    }
     if (connected() && !hungUp())
         return;
     if (connected())
@@ -220,12 +222,9 @@ void Connection::setConnected(bool connected)
 
 MYSQL_RES* Connection::query(const std::string& sql, Fetch fetch)
 {
-    if (headStart_ != nullptr) {
-        if (sql == headStart_->statement())
-            if (MYSQL_RES* answer = headStartAnswer(fetch))
-                return answer;
-        dropHeadStart();
-    }
+    if (hasHeadStart(sql))
+        return headStartAnswer(fetch);
+    setHeadStartAside();
     if (stream_ != nullptr)
         stream_->close();
     const std::optional<int> sent = sendStatement(ready(), sql);
@@ -235,6 +234,12 @@ MYSQL_RES* Connection::query(const std::string& sql, Fetch fetch)
     }
     if (*sent != 0)
         fail();
+    return resultOf(fetch);
+}
+
+MYSQL_RES* Connection::resultOf(Fetch fetch)
+{
+    errno = 0;
     MYSQL_RES* result = fetch == Fetch::Store ? mysql_store_result(handle_) : mysql_use_result(handle_);
     if (result == nullptr && mysql_field_count(handle_) != 0)
         fail();
@@ -277,8 +282,8 @@ void Connection::raiseIfFailed()
 
 std::string Connection::quote(std::string_view text)
 {
-    // Quoting precedes another statement than the head start's; it must not share its link.
-    dropHeadStart();
+    // Quoting precedes another statement than the head start's.
+    setHeadStartAside();
     open();
     std::string escaped(text.size() * 2 + 1, '\0');
     const unsigned long length =
@@ -384,7 +389,11 @@ void Connection::raiseTransactionLost(TransactionKind lost)
 
 void Connection::fail()
 {
-    EDatabaseError error = failureOf(handle_, settings_, FailurePhase::Session);
+    fail(failureOf(handle_, settings_, FailurePhase::Session));
+}
+
+void Connection::fail(EDatabaseError error)
+{
     if (hungUp() || endsTheLink(error.errorCode()))
         close();
     throw error;

@@ -50,7 +50,8 @@ public:
     // changes the stored setting.
     void setDatabase(const AnsiString& database);
     void setPort(unsigned port);
-    // Takes effect from the next connect: a changed value closes an open connection.
+    // Take effect from the next connect: a changed value closes an open connection.
+    void setConnectTimeout(unsigned seconds);
     void setIoTimeout(unsigned seconds);
 
     const AnsiString& server() const { return settings_.server; }
@@ -60,10 +61,12 @@ public:
     unsigned port() const { return settings_.port; }
     unsigned ioTimeout() const { return settings_.ioTimeout; }
 
-    // Takes the settings of the head start and, for its first use, the link it opened: a query of
-    // the statement it sent reads the answer that waits there. Any other use drops the head start
-    // quietly, as does one that failed: the connection then connects as ever.
-    void takeHeadStart(std::unique_ptr<HeadStart> headStart);
+    // Opens the link and sends the statement on a thread of its own, with the settings the
+    // connection holds: its first attempt, made while the program does other work. The query of
+    // that statement reads its answer; whatever the attempt met is raised where the connection
+    // would have met it (a login by the open that follows, the statement's failure by its query)
+    // and is not tried again for it. Any other use cuts the statement off.
+    void sendAhead(const std::string& statement);
     // Whether the answer to this statement, sent ahead, still waits to be read.
     bool hasHeadStart(const std::string& statement) const;
 
@@ -112,6 +115,8 @@ public:
     void detach(DataSetLink* dataSet);
 
 private:
+    // A number the link is opened with: a changed one takes effect from the next connect.
+    void changeLinkNumber(unsigned& setting, unsigned value);
     // The link for the next exchange with the server, opened or replaced as needed.
     st_mysql* ready();
     void connect();
@@ -120,13 +125,14 @@ private:
     bool inTransaction() const;
     void dropHungUpLink();
     [[noreturn]] static void raiseTransactionLost(TransactionKind lost);
-    // The head start's link, once open, becomes the connection's; a failed one is dropped.
-    void settleHeadStart();
-    // The head start's answer to the statement, when it is there.
+    // Reads the answer to the statement sent ahead, or raises what the head start met.
     struct st_mysql_res* headStartAnswer(Fetch fetch);
-    // Closes the head start's link, whatever it was doing, and forgets it.
+    // For any other use: the head start's login counts as this use's, its statement is cut off.
+    void setHeadStartAside();
     void dropHeadStart();
+    struct st_mysql_res* resultOf(Fetch fetch);
     [[noreturn]] void fail();
+    [[noreturn]] void fail(EDatabaseError error);
     void closeDataSets(bool linkReadersOnly = false);
 
     LinkSettings settings_;

@@ -1,8 +1,7 @@
 #include "HeadStart.h"
 
-#include "sys/Exception.h"
-
 #include <mysql.h>
+#include <sys/socket.h>
 
 HeadStart::HeadStart(LinkSettings settings, std::string statement)
     : settings_(std::move(settings)), statement_(std::move(statement))
@@ -14,7 +13,10 @@ HeadStart::HeadStart(LinkSettings settings, std::string statement)
 
 HeadStart::~HeadStart()
 {
-    thread_.join();
+    if (thread_.joinable()) {
+        giveUp();
+        thread_.join();
+    }
     if (!taken_ && link_ != nullptr)
         mysql_close(link_);
 }
@@ -23,23 +25,37 @@ void HeadStart::run()
 {
     try {
         link_ = openLink(settings_);
-    } catch (const Exception&) {
-        opened_.set_value(nullptr);
-        answered_.set_value(false);
+    } catch (...) {
+        opened_.set_exception(std::current_exception());
         return;
     }
-    opened_.set_value(link_);
-    answered_.set_value(mysql_real_query(link_, statement_.data(), statement_.size()) == 0);
+    // Published before the statement goes out: from here on giveUp can end the wait for it, or
+    // the thread sees that it was given up and sends nothing.
+    socket_ = mysql_get_socket(link_);
+    opened_.set_value();
+    if (givenUp_)
+        return;
+    if (mysql_real_query(link_, statement_.data(), statement_.size()) != 0)
+        // Here, on the thread that waited: a timeout shows in this thread's errno only.
+        failure_ = failureOf(link_, settings_, FailurePhase::Session);
 }
 
-st_mysql* HeadStart::takeLink()
+void HeadStart::giveUp()
 {
-    st_mysql* link = openedLink_.get();
-    taken_ = link != nullptr;
-    return link;
+    givenUp_ = true;
+    const int socket = socket_;
+    if (socket >= 0)
+        shutdown(socket, SHUT_RDWR);
 }
 
-bool HeadStart::answered()
+void HeadStart::awaitLink()
 {
-    return answer_.get();
+    linkOpened_.get();
+}
+
+HeadStart::Outcome HeadStart::takeOver()
+{
+    thread_.join();
+    taken_ = true;
+    return {link_, std::move(failure_)};
 }

@@ -25,8 +25,7 @@ MYSQL* openLink(const LinkSettings& s)
     MYSQL* link = mysql_init(nullptr);
     if (link == nullptr)
         throw EDatabaseError(QStringLiteral("Speicher für die Datenbankverbindung fehlt"), 0);
-    const unsigned connectTimeout = LinkSettings::connectTimeoutSeconds;
-    mysql_optionsv(link, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout);
+    mysql_optionsv(link, MYSQL_OPT_CONNECT_TIMEOUT, &s.connectTimeout);
     mysql_optionsv(link, MYSQL_OPT_READ_TIMEOUT, &s.ioTimeout);
     mysql_optionsv(link, MYSQL_OPT_WRITE_TIMEOUT, &s.ioTimeout);
     mysql_optionsv(link, MYSQL_SET_CHARSET_NAME, "latin1");

@@ -8,7 +8,7 @@ struct st_mysql;
 // What a link to the server is opened with: the connection's settings.
 struct LinkSettings {
     static constexpr unsigned defaultPort = 3306;
-    static constexpr unsigned connectTimeoutSeconds = 15;
+    static constexpr unsigned defaultConnectTimeoutSeconds = 15;
     // How long a statement may wait for the server to take it or to answer: far longer than any
     // sort of a large catalogue takes, yet a server that stopped answering ends the call.
     static constexpr unsigned defaultIoTimeoutSeconds = 300;
@@ -18,6 +18,7 @@ struct LinkSettings {
     AnsiString password;
     AnsiString database;
     unsigned port = defaultPort;
+    unsigned connectTimeout = defaultConnectTimeoutSeconds;
     unsigned ioTimeout = defaultIoTimeoutSeconds;
 };
 

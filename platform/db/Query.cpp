@@ -102,9 +102,8 @@ void Query::run()
         fieldNames_.push_back(fromAnsi(std::string_view(fields[i].name, fields[i].name_length)));
         fieldKinds_.push_back(kindOf(fields[i].type));
     }
-    row_ = mysql_fetch_row(result);
-    lengths_ = row_ ? mysql_fetch_lengths(result) : nullptr;
-    eof_ = row_ == nullptr;
+    eof_ = false;
+    fetchRow();
 }
 
 void Query::close()
@@ -130,8 +129,15 @@ void Query::next()
 {
     if (eof_)
         return;
-    // At the last row the cursor stays there and only the end is flagged; a streamed row is
-    // gone once the next one is asked for.
+    fetchRow();
+}
+
+// A streamed row is gone once the next one is asked for. A stream that ends without its last
+// row (the server ended the statement, or the link broke) raises the failure: a list cut off is
+// never taken for a whole one. At the last row of a stored result the cursor stays there and
+// only the end is flagged.
+void Query::fetchRow()
+{
     MYSQL_ROW row = mysql_fetch_row(result_);
     if (row == nullptr) {
         eof_ = true;

@@ -58,6 +58,7 @@ public:
 
 private:
     void run();
+    void fetchRow();
     std::string boundStatement();
 
     Connection& connection_;

@@ -310,3 +310,34 @@ TEST_F(ConnectionTest, ALinkLostDuringAStatementFailsItAndItIsNotSentAgain)
     exec("RENAME TABLE mediumtyp_daten TO mediumtyp");
     EXPECT_EQ(daten.get_typ(keys), (AnsiStringList{"langsam"}));
 }
+
+// A list sent ahead that the program does not read as it is: another statement first, or the
+// connection closed while the server still works on it. The statement is cut off at once rather
+// than waited for (the view would keep the server busy far beyond the tests' deadline), and the
+// connection works on as if nothing had gone ahead.
+TEST_F(ConnectionTest, AListSentAheadAndNotReadIsCutOff)
+{
+    const Lookups l = addLookups();
+    addMedium("Langsam", l);
+    slowDown("medlist", "Langsam", 3600);
+    for (const bool otherStatementFirst : {true, false}) {
+        SCOPED_TRACE(otherStatementFirst ? "another statement first" : "closed");
+        daten.db_stop();
+        daten.send_list_ahead(server().user, server().password, server().host, schema);
+        EXPECT_TRUE(daten.list_ahead());
+        ASSERT_TRUE(pollUntil([&] { return !rows("SELECT ID FROM INFORMATION_SCHEMA.PROCESSLIST WHERE INFO LIKE "
+                                                 "'%from medlist%' AND ID <> CONNECTION_ID()").empty(); }));
+        if (otherStatementFirst) {
+            std::vector<int32_t> keys;
+            EXPECT_EQ(daten.get_typ(keys), AnsiStringList{"Buch"});
+        } else {
+            daten.db_close();
+        }
+        EXPECT_FALSE(daten.list_ahead());
+    }
+    daten.db_open(server().user, server().password, server().host, schema);
+    EXPECT_EQ(*scalarOnProgram("SELECT DATABASE()"), schema);
+    // The server sleeps on for a client that has gone until it next looks; dropping the schema
+    // would wait for that.
+    killQueries("%from medlist%");
+}

@@ -5,6 +5,7 @@
 #include <mysql.h>
 
 #include <algorithm>
+#include <future>
 
 namespace {
 
@@ -221,6 +222,46 @@ TEST_F(ListTest, AnUnreachableServerGivesTheSuffixesAndTheNextCallWorks)
     }
     c.setPort(port);
     EXPECT_EQ(list().titel, QStringList{"Da"});
+}
+
+// The server ends a list after its columns went out (an administrator's KILL QUERY, its time limit):
+// before the first row, while a sorted list is still being sorted, or after the first rows were
+// sent. The list cut off is the operation's failure, never taken for a whole one, and the
+// connection serves the next call.
+TEST_F(ListTest, AListTheServerCutsOffIsAFailureNeverAShortList)
+{
+    for (const char* titel : {"Anfang", "Mitte", "Zuletzt"})
+        keyword(addMedium(titel, lookups), "Wort");
+    slowDown("medlist", "Zuletzt", 60);
+    struct Case {
+        const char* what;
+        std::function<void(Lists&)> call;
+        const char* suffix;
+    };
+    const Case cases[] = {
+        {"the whole list, cut off before its first row",
+         [&](Lists& l) { daten.get_mediumListe(l.ids, l.titel, l.autor, l.standort, l.typ, l.kategorie); },
+         ". Medium kann nicht gelesen werden"},
+        {"a sorted list, cut off before its first row",
+         [&](Lists& l) { daten.medlist_sort(l.ids, l.titel, l.autor, l.standort, l.typ, l.kategorie, "titel", false); },
+         ". Medien können nicht sortiert werden."},
+        {"a title search, cut off after its first rows",
+         [&](Lists& l) { daten.med_such(l.ids, l.titel, l.autor, l.standort, l.typ, l.kategorie, "%%"); },
+         ". Medien können nicht sortiert werden."},
+        {"a keyword search, cut off after its first rows",
+         [&](Lists& l) { daten.stichwort_such(l.ids, l.titel, l.autor, l.standort, l.typ, l.kategorie, "%%"); },
+         ". Es wurde kein Suchergebnis gefunden."},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::future<bool> killed = std::async(std::launch::async, [&] { return killQueryWhenRunning("%from medlist%"); });
+        Lists l;
+        const QString message = failureOf([&] { k.call(l); });
+        ASSERT_TRUE(killed.get());
+        EXPECT_TRUE(message.endsWith(QStringLiteral(" (Fehler 1317)") + QString::fromUtf8(k.suffix))) << message.toStdString();
+    }
+    std::vector<int32_t> keys;
+    EXPECT_EQ(daten.get_typ(keys), AnsiStringList{"Buch"});
 }
 
 TEST_F(ListTest, ABackslashIsACharacterOfThePatternLikeAnyOther)

@@ -11,6 +11,8 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include <future>
+
 namespace {
 
 // Where the inventory's bands start on the page, in millimetres: the title band at the top
@@ -430,6 +432,22 @@ TEST_F(ReportTest, CancelWhileTheServerWorksGivesTheReportUp)
     EXPECT_TRUE(facade->boxes.empty());
     facade->cancelAtPage = -1;
     EXPECT_EQ(exportInventory().size(), 2u);
+}
+
+// The server ends the inventory's statement after its columns went out (an administrator's KILL
+// QUERY, its time limit): the inventory fails with its suffix and no file stands that would look
+// like the whole inventory.
+TEST_F(ReportTest, AnInventoryTheServerCutsOffWritesNoFile)
+{
+    for (const char* titel : {"Anfang", "Mitte", "Zuletzt"})
+        addMedium(titel, lookups);
+    slowDown("infentar", "Zuletzt", 60);
+    std::future<bool> killed = std::async(std::launch::async, [&] { return killQueryWhenRunning("select _  titel,%from infentar%"); });
+    const QString message = failureOf([&] { exportInventory(); });
+    ASSERT_TRUE(killed.get());
+    EXPECT_TRUE(message.endsWith(QStringLiteral(" (Fehler 1317). Infentar kann nicht gedruckt werden"))) << message.toStdString();
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    expectClosed();
 }
 
 TEST_F(ReportTest, TheInventoryIsReadOnceAndOnlyAfterTheDialogs)

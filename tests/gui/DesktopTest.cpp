@@ -469,8 +469,7 @@ protected:
         std::unique_ptr<Tfrm_main> window;
         if (ahead) {
             const std::optional<SettingsReading> settings = readStartSettings();
-            if (std::unique_ptr<HeadStart> headStart = listAhead(settings, TestServer::get().port))
-                dat_medium->myc_medium->takeHeadStart(std::move(headStart));
+            sendListAhead(settings);
             window = std::make_unique<Tfrm_main>(nullptr, settings);
         } else {
             window = std::make_unique<Tfrm_main>();

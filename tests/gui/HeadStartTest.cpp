@@ -1,7 +1,9 @@
 // The start as the entry point makes it: the settings file read once, the catalogue's list asked
 // for ahead on a thread while the window is built, then the window created with the same reading.
-// The window shows what it showed without the head start, and every failure gives the same boxes
-// in the same order; the server may stop or hang while the program starts.
+// The list sent ahead is the connection's first attempt, not an extra one: the window shows what
+// it showed without it, every failure gives the same boxes in the same order after the same
+// waits, and the server sees as many logins and statements; the server may stop or hang while
+// the program starts.
 #include "GridText.h"
 #include "GuiTest.h"
 #include "Main_frm.h"
@@ -9,13 +11,13 @@
 #include "StartAhead.h"
 #include "Waiting.h"
 
-#include "db/HeadStart.h"
 #include "ui/StringGrid.h"
 #include "ui/WindowSettings.h"
 
 #include <QDir>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 
 namespace {
@@ -56,43 +58,64 @@ protected:
     };
 
     // The start with a fresh data module, as the program starts; `ahead` as the entry point does.
+    // The connection waits for the server as long as the test says.
     Seen start(bool ahead, const std::function<void()>& creating = {})
     {
         renewDataModule();
+        dat_medium->myc_medium->setConnectTimeout(connectTimeout);
+        dat_medium->myc_medium->setIoTimeout(ioTimeout);
         facade->boxes.clear();
         facade->dialogScripts = {cancelled, cancelled};
+        const auto begun = std::chrono::steady_clock::now();
         const std::optional<SettingsReading> settings = readStartSettings();
         if (ahead)
-            if (std::unique_ptr<HeadStart> headStart = listAhead(settings, TestServer::get().port))
-                dat_medium->myc_medium->takeHeadStart(std::move(headStart));
+            sendListAhead(settings);
         if (creating)
             creating();
         Tfrm_main window(nullptr, settings);
         window.show();
         const Seen seen{boxTexts(), titles(*window.strg_main), window.statusPanelText(1)};
         window.close();
+        boxSeconds.clear();
+        for (const ScriptedFacade::Box& box : facade->boxes)
+            boxSeconds.push_back(std::chrono::duration<double>(box.shownAt - begun).count());
         return seen;
     }
+
+    // What the server counted: logins tried, logins refused, statements that read.
+    struct Counted {
+        long long connections = 0;
+        long long refused = 0;
+        long long selects = 0;
+        bool operator==(const Counted&) const = default;
+    };
+    Counted counted()
+    {
+        const auto value = [this](const char* name) {
+            return std::stoll(*scalar(std::string("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
+                                                  "WHERE VARIABLE_NAME = '")
+                                      + name + "'"));
+        };
+        return {value("CONNECTIONS"), value("ACCESS_DENIED_ERRORS"), value("COM_SELECT")};
+    }
+    // A start and what the server counted of it.
+    std::pair<Seen, Counted> countedStart(bool ahead)
+    {
+        const Counted before = counted();
+        const Seen seen = start(ahead);
+        const Counted after = counted();
+        return {seen, {after.connections - before.connections, after.refused - before.refused,
+                       after.selects - before.selects}};
+    }
+
+    unsigned connectTimeout = LinkSettings::defaultConnectTimeoutSeconds;
+    unsigned ioTimeout = LinkSettings::defaultIoTimeoutSeconds;
+    // Seconds from the last start's beginning to each of its boxes.
+    std::vector<double> boxSeconds;
 };
 
-TEST_F(HeadStartTest, TheWindowShowsTheListTheServerWorkedOnWhileItWasBuilt)
-{
-    renewDataModule();
-    std::unique_ptr<HeadStart> headStart = listAhead(readStartSettings(), TestServer::get().port);
-    ASSERT_NE(headStart, nullptr);
-    ASSERT_TRUE(headStart->answered());
-    // Changed after the server answered: the window shows the answer, not a list read again.
-    exec("UPDATE medium SET titel = 'Später' WHERE titel = 'Abendland'");
-    dat_medium->myc_medium->takeHeadStart(std::move(headStart));
-    Tfrm_main window(nullptr, readStartSettings());
-    window.show();
-    EXPECT_EQ(boxTexts(), QStringList{});
-    EXPECT_EQ(titles(*window.strg_main), catalogue);
-    EXPECT_EQ(window.statusPanelText(1), QString::fromStdString(schema));
-}
-
 // Every way a start can go wrong gives the boxes it gave without the head start, in their order,
-// and the window the same grid and status bar.
+// and the window the same grid and status bar; the server sees the same logins and statements.
 TEST_F(HeadStartTest, EveryFailedStartShowsTheSameBoxesAsWithoutIt)
 {
     const QStringList settings = testSettings();
@@ -102,13 +125,15 @@ TEST_F(HeadStartTest, EveryFailedStartShowsTheSameBoxesAsWithoutIt)
         changed[line] = value;
         writeSettings(changed);
     };
+    const auto asStored = [&] { writeSettings(settings); };
     const struct {
         const char* what;
         std::function<void()> prepare;
         std::function<void()> undo;
+        bool serverRuns = true;
     } cases[] = {
-        {"no settings file", [&] { QFile::remove(settingsPath()); }, [&] { writeSettings(settings); }},
-        {"a file of three lines", [&] { writeSettings(settings.mid(0, 3)); }, [&] { writeSettings(settings); }},
+        {"no settings file", [&] { QFile::remove(settingsPath()); }, asStored},
+        {"a file of three lines", [&] { writeSettings(settings.mid(0, 3)); }, asStored},
         {"a folder in the file's place",
          [&] {
              QFile::remove(settingsPath());
@@ -118,9 +143,11 @@ TEST_F(HeadStartTest, EveryFailedStartShowsTheSameBoxesAsWithoutIt)
              QDir(settingsPath()).removeRecursively();
              writeSettings(settings);
          }},
-        {"a password the server refuses", [&] { withLine(1, QStringLiteral("falsch")); }, [&] { writeSettings(settings); }},
-        {"an unknown server", [&] { withLine(2, QStringLiteral("gibtsnicht.invalid")); }, [&] { writeSettings(settings); }},
-        {"a schema the server lacks", [&] { withLine(3, QStringLiteral("gibtsnicht")); }, [&] { writeSettings(settings); }},
+        {"a password the server refuses", [&] { withLine(1, QStringLiteral("falsch")); }, asStored},
+        // The client library would cut the name at the NUL byte and log in as what is left.
+        {"a user name with a NUL byte", [&] { withLine(0, settings[0] + QChar(0) + QStringLiteral("x")); }, asStored},
+        {"an unknown server", [&] { withLine(2, QStringLiteral("gibtsnicht.invalid")); }, asStored},
+        {"a schema the server lacks", [&] { withLine(3, QStringLiteral("gibtsnicht")); }, asStored},
         {"a schema without its list", [&] { exec("RENAME TABLE medlist TO medlist_weg"); },
          [&] { exec("RENAME TABLE medlist_weg TO medlist"); }},
         {"a schema without its list, window settings without their values",
@@ -130,31 +157,124 @@ TEST_F(HeadStartTest, EveryFailedStartShowsTheSameBoxesAsWithoutIt)
              WindowSettings().createKey();
          },
          [&] { exec("RENAME TABLE medlist_weg TO medlist"); }},
-        {"a server that is down", [] { ServerControl::down(); }, [] { ServerControl::up(); }},
+        {"a server that is down", [] { ServerControl::down(); }, [] { ServerControl::up(); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         c.prepare();
-        const Seen without = start(false);
+        const auto [without, countedWithout] = c.serverRuns ? countedStart(false) : std::pair{start(false), Counted{}};
         c.undo();
         c.prepare();
-        const Seen with = start(true);
+        const auto [with, countedWith] = c.serverRuns ? countedStart(true) : std::pair{start(true), Counted{}};
         c.undo();
         EXPECT_EQ(with.boxes, without.boxes);
         EXPECT_FALSE(with.boxes.isEmpty());
         EXPECT_EQ(with.titles, without.titles);
         EXPECT_EQ(with.schema, without.schema);
+        EXPECT_EQ(countedWith.connections, countedWithout.connections) << "logins tried";
+        EXPECT_EQ(countedWith.refused, countedWithout.refused) << "logins refused";
+        EXPECT_EQ(countedWith.selects, countedWithout.selects) << "statements that read";
     }
 }
 
-// The server stops for a moment while the program starts: down when the list is asked for ahead,
-// or hung until the window is being built. The window holds every row when it first shows, and
-// no box appears.
-TEST_F(HeadStartTest, AServerThatAnswersLateGivesTheWholeListAndNoBox)
+// A start that works sends the list once and logs in once, with the head start as without it.
+TEST_F(HeadStartTest, TheListGoesToTheServerOnce)
+{
+    const auto [without, countedWithout] = countedStart(false);
+    const auto [with, countedWith] = countedStart(true);
+    EXPECT_EQ(with, (Seen{{}, catalogue, QString::fromStdString(schema)}));
+    EXPECT_EQ(with, without);
+    EXPECT_EQ(countedWith, countedWithout);
+    EXPECT_EQ(countedWith.connections, 1);
+}
+
+// A server that takes connections and never answers (frozen): each try waits one connect timeout,
+// the head start's as the first, so the first box comes after one wait, not two.
+TEST_F(HeadStartTest, AFrozenServerIsWaitedForOncePerTry)
+{
+    connectTimeout = 3;
+    ServerControl::freeze();
+    const Seen without = start(false);
+    const std::vector<double> secondsWithout = boxSeconds;
+    const Seen with = start(true);
+    ServerControl::thaw();
+    EXPECT_EQ(with, without);
+    ASSERT_EQ(with.boxes.size(), 2);
+    for (const std::vector<double>& seconds : {secondsWithout, boxSeconds}) {
+        EXPECT_LT(seconds[0], 2.0 * connectTimeout) << "the first box after one wait";
+        EXPECT_LT(seconds[1], 3.0 * connectTimeout) << "the second box after one more";
+    }
+}
+
+// Another PC holds the catalogue's table, so the list waits for it: the statement sent ahead is
+// the first try and waits one I/O timeout; the show tries once more, as it does without it.
+TEST_F(HeadStartTest, AListTheServerHoldsBackIsWaitedForOncePerTry)
+{
+    ioTimeout = 3;
+    exec("LOCK TABLES medium WRITE");
+    const Seen without = start(false);
+    const std::vector<double> secondsWithout = boxSeconds;
+    const Seen with = start(true);
+    exec("UNLOCK TABLES");
+    EXPECT_EQ(with, without);
+    ASSERT_EQ(with.boxes.size(), 2);
+    EXPECT_TRUE(with.boxes[0].endsWith(QStringLiteral("hat 3 Sekunden lang nicht geantwortet; die Verbindung wurde "
+                                                      "getrennt (Fehler 2013). Medium kann nicht gelesen werden. Es ist "
+                                                      "ein schwerer Ausnahmefehler aufgetreten.")))
+        << with.boxes[0].toStdString();
+    for (const std::vector<double>& seconds : {secondsWithout, boxSeconds}) {
+        EXPECT_LT(seconds[0], 2.0 * ioTimeout) << "the first box after one wait";
+        EXPECT_LT(seconds[1], 3.0 * ioTimeout) << "the second box after one more";
+    }
+}
+
+// The server ends the list after its columns went out, before the first row (an administrator's
+// KILL QUERY, its time limit): the start says so as it says any failed list, and the grid shows
+// no catalogue, whether the list went ahead or not.
+TEST_F(HeadStartTest, AListTheServerCutsOffIsSaidAndNotShown)
+{
+    slowDown("medlist", "Abendland", 60);
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "ahead" : "not ahead");
+        std::atomic<bool> ended = false;
+        std::future<int> kills = std::async(std::launch::async, [&] {
+            int killed = 0;
+            EXPECT_TRUE(pollUntil([&] {
+                killed += killQueries("%from medlist%");
+                return ended.load();
+            }));
+            return killed;
+        });
+        const Seen seen = start(ahead);
+        ended = true;
+        EXPECT_GE(kills.get(), 1);
+        const QString cutOff = QStringLiteral(" (Fehler 1317)");
+        ASSERT_EQ(seen.boxes.size(), 2) << seen.boxes.join('\n').toStdString();
+        EXPECT_TRUE(seen.boxes[0].endsWith(cutOff + QStringLiteral(". Medium kann nicht gelesen werden. Es ist ein "
+                                                                  "schwerer Ausnahmefehler aufgetreten.")))
+            << seen.boxes[0].toStdString();
+        EXPECT_TRUE(seen.boxes[1].endsWith(cutOff + QStringLiteral(". Liste kann nicht geöffnet werden. "
+                                                                  "App-Einstellungen können nicht rekonstruiert werden.. "
+                                                                  "Es ist ein schwerer Ausnahmefehler aufgetreten.")))
+            << seen.boxes[1].toStdString();
+        EXPECT_EQ(seen.titles, QStringList{""});
+        EXPECT_EQ(seen.schema, QString());
+    }
+}
+
+// The server stops for a moment while the program starts. Down when the list is asked for ahead:
+// that try failed, and its failure is said where creation says it, without another try at once;
+// the show's own try then finds the server. Hung until the window is being built: the window
+// holds every row when it first shows, and no box appears.
+TEST_F(HeadStartTest, AServerThatAnswersLateIsMetAsTheFirstTryMetIt)
 {
     ServerControl::down();
+    const Seen downAtTheTry = start(false);
     const Seen afterDown = start(true, [] { ServerControl::up(); });
-    EXPECT_EQ(afterDown, (Seen{{}, catalogue, QString::fromStdString(schema)}));
+    EXPECT_EQ(afterDown.boxes, downAtTheTry.boxes.mid(0, 1));
+    EXPECT_TRUE(afterDown.boxes.value(0).contains(QStringLiteral("antwortet kein Datenbankserver")))
+        << afterDown.boxes.join('\n').toStdString();
+    EXPECT_EQ(afterDown.schema, QString());
 
     ServerControl::freeze();
     std::atomic<bool> creating = false;

@@ -37,6 +37,7 @@
 
 #include <array>
 #include <filesystem>
+#include <future>
 #include <stdexcept>
 
 namespace {
@@ -291,6 +292,28 @@ TEST_F(MainWindowTest, SearchesFillTheGridCancelSearchesEverything)
                                        "input:Suche einen Eintrag|Suchbegriff|%%",
                                        "input:Durchsuche die Stichworte|Suchbegriff|%%",
                                        "input:Durchsuche die Stichworte|Suchbegriff|%%"}));
+}
+
+// The server ends a search after its first rows went out (an administrator's KILL QUERY, its time
+// limit): the user is told, with the search's suffix, and the grid shows nothing of the result
+// that would look like the whole of it.
+TEST_F(MainWindowTest, ASearchTheServerCutsOffIsSaidAndNothingOfItShown)
+{
+    addCatalogue();
+    writeSettings(settingsLines(schema));
+    Tfrm_main window;
+    window.show();
+    // The title search reads the media as they are stored: Abendland comes after Zauberberg.
+    slowDown("medlist", "Abendland", 60);
+    facade->inputAnswers = {QStringLiteral("%")};
+    std::future<bool> killed = std::async(std::launch::async, [&] { return killQueryWhenRunning("%from medlist%where%"); });
+    clickRibbon(*window.rib_main, window.act_suchen);
+    ASSERT_TRUE(killed.get());
+    ASSERT_EQ(facade->boxes.size(), 2u) << boxTexts().join('\n').toStdString();
+    EXPECT_TRUE(facade->boxes[1].text.endsWith(QStringLiteral(" (Fehler 1317). Medien können nicht sortiert werden.")
+                                               + globalSuffix))
+        << facade->boxes[1].text.toStdString();
+    EXPECT_EQ(column(*window.strg_main, 1), QStringList{""});
 }
 
 TEST_F(MainWindowTest, TheGlobalHandlerShowsThreeKindsOfFailure)

@@ -1,5 +1,10 @@
 #include "MediumEditorFixture.h"
 
+#include "ui/HeaderControl.h"
+#include "ui/WindowSettings.h"
+
+#include <array>
+
 TEST_F(MediumEditorTest, NewWithTheDefaultsTakesTheFirstEntryOfEveryList)
 {
     exec("INSERT INTO mediumtyp (typ) VALUES ('CD'), ('Buch')");
@@ -535,6 +540,46 @@ TEST_F(MediumEditorTest, DeleteAsksAndRemovesTheMediumWithItsKeywords)
         EXPECT_EQ(count("stichwort"), yes ? 0 : 2);
         EXPECT_EQ(column(*window->strg_main, 1), QStringList{yes ? "" : "Alt"});
     }
+}
+
+// Window settings that cannot be read (an empty file: another copy of the program made the key at
+// its start, or a crash cut the file short) are said at the start. The columns keep the widths the
+// header shows through every refresh after a delete and an edit, and the close stores them for
+// the next start.
+TEST_F(MediumEditorTest, WindowSettingsThatCannotBeReadLeaveEveryColumnShowing)
+{
+    const Lookups l = addLookups();
+    const int32_t kept = addMedium("Bleibt", l);
+    const int32_t gone = addMedium("Geht", l);
+    WindowSettings().createKey();
+    const std::array<int32_t, 6> shown = {50, 400, 100, 100, 60, 100};
+    const auto expectEveryColumnShowing = [&](const Tfrm_main& window) {
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(window.hec_main->sectionWidth(i), shown[static_cast<size_t>(i)]) << "section " << i;
+            EXPECT_EQ(window.strg_main->gridColumnWidth(i), shown[static_cast<size_t>(i)] - 1) << "column " << i;
+        }
+    };
+    {
+        auto window = openWindow();
+        EXPECT_EQ(boxTexts(), QStringList{"error:Ungültiger Datentyp für 'top'. App-Einstellungen können nicht "
+                                          "rekonstruiert werden."
+                                          + globalSuffix});
+        expectEveryColumnShowing(*window);
+        selectMedium(*window, gone);
+        facade->confirmAnswers = {true};
+        clickRibbon(*window->rib_main, window->act_loeschen);
+        expectEveryColumnShowing(*window);
+        edit(*window, kept, [](Tfrm_medium& e) { clickButton(*e.btn_ok); });
+        expectEveryColumnShowing(*window);
+        EXPECT_EQ(column(*window->strg_main, 1), QStringList{"Bleibt"});
+        window->close();
+    }
+    const WindowNumbers stored = storedWindowSettings();
+    EXPECT_TRUE(std::equal(shown.begin(), shown.end(), stored.begin() + 4));
+    facade->boxes.clear();
+    auto again = openWindow();
+    EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
+    expectEveryColumnShowing(*again);
 }
 
 TEST_F(MediumEditorTest, AFailedDeleteLeavesTheKeywords)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -23,7 +24,8 @@ public:
     struct Box {
         QString kind;  // "error", "information", "confirm", "input"
         QString text;
-        bool operator==(const Box&) const = default;
+        std::chrono::steady_clock::time_point shownAt = std::chrono::steady_clock::now();
+        bool operator==(const Box& other) const { return kind == other.kind && text == other.text; }
     };
 
     std::vector<Box> boxes;

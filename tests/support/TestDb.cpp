@@ -184,3 +184,33 @@ bool DbTest::waitUntilWorkingOn(const std::string& connection, const std::string
                                + " AND INFO LIKE " + admin().quote("%" + text + "%");
     return pollUntil([&] { return *scalar(atWork) != "0"; });
 }
+
+int DbTest::killQueries(const std::string& likePattern)
+{
+    const std::vector<SqlRow> running = rows("SELECT ID FROM INFORMATION_SCHEMA.PROCESSLIST WHERE ID <> CONNECTION_ID() "
+                                             "AND INFO LIKE " + admin().quote(likePattern));
+    for (const SqlRow& statement : running)
+        exec("KILL QUERY " + str(statement[0]));
+    return static_cast<int>(running.size());
+}
+
+bool DbTest::killQueryWhenRunning(const std::string& likePattern)
+{
+    return pollUntil([&] { return killQueries(likePattern) > 0; });
+}
+
+void DbTest::slowDown(const std::string& view, const std::string& titel, int seconds)
+{
+    const std::string whole = view + "_ganz";
+    exec("RENAME TABLE `" + schema + "`.`" + view + "` TO `" + schema + "`.`" + whole + "`");
+    std::string columns;
+    for (const SqlRow& column : rows("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = '"
+                                     + schema + "' AND TABLE_NAME = '" + whole + "' ORDER BY ORDINAL_POSITION")) {
+        const std::string name = str(column[0]);
+        columns += columns.empty() ? "" : ", ";
+        columns += name == "titel" ? "IF(titel = " + admin().quote(titel) + " AND SLEEP(" + std::to_string(seconds)
+                                         + ") = 0, titel, titel) AS titel"
+                                   : "`" + name + "`";
+    }
+    exec("CREATE VIEW `" + schema + "`.`" + view + "` AS SELECT " + columns + " FROM `" + schema + "`.`" + whole + "`");
+}
