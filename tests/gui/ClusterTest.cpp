@@ -140,3 +140,34 @@ TEST_F(ClusterTest, AStatementTheServersTimeLimitEndsIsSaidInGerman)
     EXPECT_EQ(facade->boxes.size(), 1u) << boxTexts().join('\n').toStdString();
     EXPECT_EQ(scalar("SELECT titel FROM medium WHERE medium_pk = " + std::to_string(key)), "Neuer Titel");
 }
+
+// The node cut off while the user works in the editor: the name typed into a combo box is looked
+// up in its list read anew, which fails. The user is told at the combo box that its list could not
+// be read and why, and the editor keeps everything typed until the node is back and OK stores it.
+TEST_F(ClusterTest, AListThatCannotBeReadAgainAtOkIsSaidSoAndTheInputStays)
+{
+    addLookups();
+    auto window = openWindow();
+    facade->boxes.clear();
+    facade->dialogScripts.push_back(atEditor([&](Tfrm_medium& e) {
+        exec("INSERT INTO mediumtyp (typ) VALUES ('Heft')");
+        typeText(QStringLiteral("Im Cluster"));
+        retype(*e.cbo_typ, QStringLiteral("Heft"));
+        refuseStatements(true);
+        clickButton(*e.btn_ok);
+        EXPECT_TRUE(e.isVisible()) << "the editor closed with what was typed";
+        EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("error:Feld „Typ“: ") + refused()
+                                          + QStringLiteral(". Type Daten können nicht gelesen werden")});
+        EXPECT_EQ(focusedControl(), e.cbo_typ);
+        EXPECT_EQ(e.edt_name->text(), QStringLiteral("Im Cluster"));
+        EXPECT_EQ(e.cbo_typ->currentText(), QStringLiteral("Heft"));
+        refuseStatements(false);
+        clickButton(*e.btn_ok);
+    }));
+    clickRibbon(*window->rib_main, window->act_neu);
+    EXPECT_TRUE(facade->dialogScripts.empty()) << "the editor was not shown";
+    EXPECT_EQ(facade->boxes.size(), 1u) << boxTexts().join('\n').toStdString();
+    EXPECT_EQ(rows("SELECT t.typ FROM medium m JOIN mediumtyp t ON t.mediumtyp_pk = m.typ_fk "
+                   "WHERE m.titel = 'Im Cluster'"),
+              (std::vector<SqlRow>{{"Heft"}}));
+}
