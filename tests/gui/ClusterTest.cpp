@@ -116,7 +116,8 @@ TEST_F(ClusterTest, AStatementTheServersTimeLimitEndsIsSaidInGerman)
 {
     const Lookups l = addLookups();
     const int32_t key = addFullMedium("Titel", l);
-    exec("SET GLOBAL max_statement_time = 1");
+    // Seconds that only the wait for the other PC's lock runs out, also on a busy machine.
+    exec("SET GLOBAL max_statement_time = 2");
     // The window's connection is opened anew, with the server's limit.
     daten.db_stop();
     auto window = openWindow();
