@@ -347,14 +347,15 @@ void Tfrm_medium::accept()
 
 // A name that names no entry of its combo box may be in the list all the same: the list could
 // not be read when the editor opened, or another PC has added the entry since. So its list is
-// read anew before the check would refuse the name; should the reading fail, OK stops with why.
+// read anew before the check would refuse the name; should the reading fail, OK stops at the
+// combo box with why, and the name stays for the next OK.
 void Tfrm_medium::readListsOfUnknownNames()
 {
     Daten daten;
     for (const Lookup& lookup : lookups()) {
         const QString name = lookup.combo->currentText();
         if (entryNamed(*lookup.combo, name) < 0)
-            reload(lookup, daten, 0, name);
+            onField(lookup.combo, [&] { reload(lookup, daten, 0, name); });
     }
     noteChanges();
 }

@@ -40,6 +40,9 @@ bool endsTheLink(unsigned code)
     case ER_NET_READ_INTERRUPTED:
     case ER_NET_ERROR_ON_WRITE:
     case ER_NET_WRITE_INTERRUPTED:
+    // Not ended by the server, but a Galera node that takes no statements: the next command tries
+    // on a new link, which finds it back in its cluster or fails on its own.
+    case ER_UNKNOWN_COM_ERROR:
         return true;
     default:
         return false;

@@ -3,10 +3,18 @@
 #include <errmsg.h>
 #include <mysqld_error.h>
 
+#include <algorithm>
+#include <climits>
 #include <optional>
 #include <string_view>
 
 namespace {
+
+// MySQL's numbers for failures that MariaDB's client library does not name. MariaDB sends neither
+// for these statements: its 4031 is about the order of triggers, which the program has none of, and
+// its 3024 is unused.
+constexpr unsigned mysqlIdleLinkClosed = 4031;
+constexpr unsigned mysqlStatementTimeout = 3024;
 
 QString quoted(const AnsiString& text)
 {
@@ -51,6 +59,9 @@ std::optional<QString> linkText(unsigned code, const AnsiString& libraryText, co
         return QStringLiteral("Den Server %1 gibt es nicht: der Name ist im Netz unbekannt").arg(server);
     case CR_SERVER_GONE_ERROR:
         return QStringLiteral("Der Datenbankserver %1 hat die Verbindung beendet").arg(server);
+    case mysqlIdleLinkClosed:
+        return QStringLiteral("Der Datenbankserver %1 hat die Verbindung beendet, weil sie zu lange unbenutzt war")
+            .arg(server);
     case CR_SERVER_LOST:
     case CR_SERVER_LOST_EXTENDED:
     case CR_ERR_NET_READ:
@@ -85,6 +96,13 @@ std::optional<QString> linkText(unsigned code, const AnsiString& libraryText, co
     default:
         return std::nullopt;
     }
+}
+
+QString expiredPassword(const ConnectionTarget& t)
+{
+    return QStringLiteral("Das Passwort von %1 ist auf dem Datenbankserver %2 abgelaufen und muss erst geändert "
+                          "werden")
+        .arg(quoted(t.user), quoted(t.server));
 }
 
 // Refusals of the login, which the server sends before it knows the language of the session.
@@ -122,9 +140,79 @@ std::optional<QString> loginText(unsigned code, const ConnectionTarget& t)
         return QStringLiteral("Auf dem Rechner %1 antwortet kein MySQL- oder MariaDB-Server").arg(server);
     case CR_CANT_READ_CHARSET:
         return QStringLiteral("Der Zeichensatz latin1 steht für die Verbindung nicht zur Verfügung");
+    case ER_MUST_CHANGE_PASSWORD_LOGIN:
+        return expiredPassword(t);
+    case ER_ACCOUNT_HAS_BEEN_LOCKED:
+        return QStringLiteral("Der Datenbankserver %1 hat das Konto %2 gesperrt").arg(server, quoted(t.user));
+    case ER_USER_IS_BLOCKED:
+        return QStringLiteral("Der Datenbankserver %1 sperrt %2 nach zu vielen falschen Passwörtern")
+            .arg(server, quoted(t.user));
     default:
         return QStringLiteral("Die Anmeldung von %1 am Datenbankserver %2 ist gescheitert").arg(quoted(t.user), server);
     }
+}
+
+// Refusals in a session that the server says in English whatever the session's language: its
+// German message file lacks them, or a Galera node sends its own text.
+std::optional<QString> refusalText(unsigned code, const ConnectionTarget& t)
+{
+    const QString server = quoted(t.server);
+    switch (code) {
+    case ER_UNKNOWN_COM_ERROR:
+        // What a Galera node says while it is cut off from its cluster or still joining it.
+        return QStringLiteral("Die Verbindung zum Datenbankserver %1 ist abgebrochen: der Server ist von seinem "
+                              "Cluster getrennt oder noch nicht bereit und nimmt keine Anweisungen an; der nächste "
+                              "Befehl versucht es erneut")
+            .arg(server);
+    case ER_ERROR_DURING_COMMIT:
+        return QStringLiteral("Der Datenbankserver %1 oder sein Cluster hat die Änderung abgelehnt; sie wurde nicht "
+                              "gespeichert")
+            .arg(server);
+    case ER_STATEMENT_TIMEOUT:
+    case mysqlStatementTimeout:
+        return QStringLiteral("Der Datenbankserver %1 hat den Schritt abgebrochen: er dauerte länger, als der Server "
+                              "einer Anweisung Zeit lässt")
+            .arg(server);
+    // The option that prevents the program's statements can only be read_only.
+    case ER_OPTION_PREVENTS_STATEMENT:
+    case ER_READ_ONLY_MODE:
+    case ER_INNODB_READ_ONLY:
+        return QStringLiteral("Der Datenbankserver %1 läuft nur zum Lesen und nimmt keine Änderungen an").arg(server);
+    case ER_DISK_FULL:
+    case ER_TEMP_FILE_WRITE_FAILURE:
+        return QStringLiteral("Der Datenträger des Datenbankservers %1 ist voll").arg(server);
+    case ER_RECORD_FILE_FULL:
+    case ER_INDEX_FILE_FULL:
+        return QStringLiteral("Auf dem Datenbankserver %1 ist eine Tabelle voll: ihr Datenträger oder ihre "
+                              "Höchstgröße ist erreicht")
+            .arg(server);
+    case ER_MUST_CHANGE_PASSWORD:
+        return expiredPassword(t);
+    default:
+        return std::nullopt;
+    }
+}
+
+// Whether the server's German message file has a text of its own for the number: the ranges are the
+// numbers whose text the file of MariaDB 10.11 leaves as the English one (with numbers never sent
+// in between). Numbers after its last one are newer than its translations.
+bool hasGermanText(unsigned code)
+{
+    struct Range {
+        unsigned first, last;
+    };
+    static constexpr Range english[] = {
+        {1076, 1076}, {1093, 1093}, {1121, 1121}, {1260, 1260}, {1264, 1264}, {1356, 1356}, {1446, 1446},
+        {1503, 1503}, {1506, 1506}, {1568, 1568}, {1624, 1624}, {1633, 1633}, {1651, 1651}, {1661, 1680},
+        {1682, 1686}, {1688, 1697}, {1699, 1727}, {1729, 1760}, {1763, 1804}, {1806, 1827}, {1831, 1858},
+        {1860, 1943}, {1945, 1956}, {1958, 1978}, {1980, 1982}, {3000, 3008}, {3010, 3060}, {4002, 4024},
+        {4026, 4167}, {4169, UINT_MAX},
+    };
+    // Servers send texts of their own, in English, under the number of the unknown error.
+    if (code == ER_UNKNOWN_ERROR)
+        return false;
+    return std::none_of(std::begin(english), std::end(english),
+                        [code](const Range& r) { return code >= r.first && code <= r.last; });
 }
 
 QString textOf(unsigned code, const AnsiString& serverText, const ConnectionTarget& t, FailurePhase phase,
@@ -141,6 +229,11 @@ QString textOf(unsigned code, const AnsiString& serverText, const ConnectionTarg
         return *loginText(code, t);
     if (isClientError(code))
         return QStringLiteral("Die Verbindung zum Datenbankserver %1 meldet einen Fehler").arg(quoted(t.server));
+    if (std::optional<QString> text = refusalText(code, t))
+        return *text;
+    if (!hasGermanText(code))
+        return QStringLiteral("Der Datenbankserver %1 hat den Schritt abgelehnt: %2").arg(quoted(t.server),
+                                                                                          fromAnsi(serverText));
     return fromAnsi(serverText);
 }
 
@@ -168,5 +261,6 @@ EDatabaseError databaseError(unsigned code, const AnsiString& serverText, const 
 
 QString withErrorNumber(const QString& text, unsigned code)
 {
-    return QStringLiteral("%1 (Fehler %2)").arg(text).arg(code);
+    // In one step: a "%1" in the text, which may quote the user's data, is no place for the number.
+    return QStringLiteral("%1 (Fehler %2)").arg(text, QString::number(code));
 }

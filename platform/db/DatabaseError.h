@@ -20,8 +20,11 @@ enum class FailurePhase { Login, Session };
 // A failure of the server or the client library as the program's exception, in German and ending
 // with its error number. The client library's own sentences are English whatever the server
 // speaks, and some of the server's stay English too, so every failure of the link, of the login
-// and of locks gets a text of the program's own; other failures of a session keep the server's
-// text. `timedOut`: the library gave up waiting for the server.
+// and of locks gets a text of the program's own, and so do the server's refusals that a user of a
+// shared catalogue meets in English: a cluster node that takes no statements or refuses a change,
+// the time limit, a read-only server, a full disk or table. Any other refusal that the server has
+// no German text for is said as a refusal, with the server's text after it; the rest keep the
+// server's German text. `timedOut`: the library gave up waiting for the server.
 EDatabaseError databaseError(unsigned code, const AnsiString& serverText, const ConnectionTarget& target,
                              FailurePhase phase, bool timedOut, unsigned timeoutSeconds);
 

@@ -3,6 +3,17 @@
 
 #include <QAbstractItemView>
 
+namespace {
+
+QString noServer()
+{
+    return QStringLiteral("Auf dem Rechner „%1“ antwortet kein Datenbankserver (Port %2) (Fehler 2002)")
+        .arg(QString::fromStdString(TestServer::get().host))
+        .arg(TestServer::get().port);
+}
+
+} // namespace
+
 // The server stops while the user works at the medium editor: OK tells why it cannot store, the
 // editor keeps everything typed, and OK stores it once the server is back.
 class OutageEditorTest : public MediumEditorTest {
@@ -35,11 +46,8 @@ TEST_F(OutageEditorTest, AFailedSaveKeepsEverythingTypedAndTheNextOkStoresItOnce
             ServerControl::down();
             clickButton(*e.btn_ok);
             EXPECT_TRUE(e.isVisible()) << "the editor closed with what was typed";
-            EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("error:Auf dem Rechner „%1“ antwortet kein Datenbankserver "
-                                                             "(Port %2) (Fehler 2002). Die Änderung kann nicht begonnen "
-                                                             "werden")
-                                                  .arg(QString::fromStdString(TestServer::get().host))
-                                                  .arg(TestServer::get().port)
+            EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("error:") + noServer()
+                                              + QStringLiteral(". Die Änderung kann nicht begonnen werden")
                                               + globalSuffix});
             EXPECT_EQ(e.edt_name->text(), QStringLiteral("Getippt"));
             EXPECT_EQ(e.mem_stichwort->toPlainText(), QStringLiteral("Eins\nZwei"));
@@ -68,8 +76,8 @@ const QString typesUnread = QStringLiteral(". Type Daten können nicht gelesen w
 } // namespace
 
 // "Neu" while the server is down: one box says why the lists are empty. Names the user types are
-// looked up in the lists read anew at OK, once the server answers; until then OK says why it
-// cannot, and keeps what was typed.
+// looked up in the lists read anew at OK, once the server answers; until then OK says at the first
+// such combo box that its list cannot be read and why, and keeps what was typed.
 TEST_F(OutageEditorTest, AnEditorOpenedWithoutItsListsStoresTheNamesTypedOnceTheServerIsBack)
 {
     const Lookups l = addLookups();
@@ -97,7 +105,9 @@ TEST_F(OutageEditorTest, AnEditorOpenedWithoutItsListsStoresTheNamesTypedOnceThe
                 clickButton(*e.btn_ok);
                 EXPECT_TRUE(e.isVisible()) << "the editor closed with what was typed";
                 ASSERT_EQ(facade->boxes.size(), 2u) << boxTexts().join('\n').toStdString();
-                EXPECT_TRUE(facade->boxes[1].text.endsWith(typesUnread)) << facade->boxes[1].text.toStdString();
+                EXPECT_EQ(facade->boxes[1].text, QStringLiteral("Feld „Typ“: ") + noServer()
+                                                     + QStringLiteral(". Type Daten können nicht gelesen werden"));
+                EXPECT_EQ(focusedControl(), e.cbo_typ);
                 EXPECT_EQ(e.edt_name->text(), QStringLiteral("Ohne Listen"));
                 EXPECT_EQ(e.cbo_typ->currentText(), QStringLiteral("Buch"));
                 EXPECT_EQ(e.cbo_kategorie->currentText(), QStringLiteral("roman"));

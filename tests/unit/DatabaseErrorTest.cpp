@@ -84,12 +84,116 @@ TEST(DatabaseError, TheProgramsOwnTextsNameWhatTheyAreAboutAndEndWithTheNumber)
     }
 }
 
-// In a session the server speaks German where it can: its own text stays, with the number after it.
+// What the server says in English whatever language the session asked for, since its German message
+// file lacks the text or a Galera node sends its own: what a user of a shared catalogue meets gets
+// a text of the program's own; any other refusal is said as one, with the server's text after it.
+TEST(DatabaseError, WhatTheServerSaysInEnglishIsSaidInGerman)
+{
+    const struct {
+        unsigned code;
+        const char* serverText;
+        FailurePhase phase;
+        QString expected;
+    } cases[] = {
+        {1047, "WSREP has not yet prepared node for application use", FailurePhase::Session,
+         QStringLiteral("Die Verbindung zum Datenbankserver „nas.fritz.box“ ist abgebrochen: der Server ist von seinem "
+                        "Cluster getrennt oder noch nicht bereit und nimmt keine Anweisungen an; der nächste Befehl "
+                        "versucht es erneut (Fehler 1047)")},
+        {1180,
+         "Error while appending streaming replication fragment(provider status: Not connected to Primary "
+         "Component)",
+         FailurePhase::Session,
+         QStringLiteral("Der Datenbankserver „nas.fritz.box“ oder sein Cluster hat die Änderung abgelehnt; sie wurde "
+                        "nicht gespeichert (Fehler 1180)")},
+        {1969, "Query execution was interrupted (max_statement_time exceeded)", FailurePhase::Session,
+         QStringLiteral("Der Datenbankserver „nas.fritz.box“ hat den Schritt abgebrochen: er dauerte länger, als der "
+                        "Server einer Anweisung Zeit lässt (Fehler 1969)")},
+        {3024, "Query execution was interrupted, maximum statement execution time exceeded", FailurePhase::Session,
+         QStringLiteral("Der Datenbankserver „nas.fritz.box“ hat den Schritt abgebrochen: er dauerte länger, als der "
+                        "Server einer Anweisung Zeit lässt (Fehler 3024)")},
+        {1290, "Der MariaDB-Server läuft mit der Option --read-only und kann diese Anweisung deswegen nicht ausführen",
+         FailurePhase::Session,
+         QStringLiteral("Der Datenbankserver „nas.fritz.box“ läuft nur zum Lesen und nimmt keine Änderungen an "
+                        "(Fehler 1290)")},
+        {1836, "Running in read-only mode", FailurePhase::Session,
+         QStringLiteral("Der Datenbankserver „nas.fritz.box“ läuft nur zum Lesen und nimmt keine Änderungen an "
+                        "(Fehler 1836)")},
+        {1874, "InnoDB is in read only mode", FailurePhase::Session,
+         QStringLiteral("Der Datenbankserver „nas.fritz.box“ läuft nur zum Lesen und nimmt keine Änderungen an "
+                        "(Fehler 1874)")},
+        {1021, "Disk full (/tmp/#sql-temptable-1.MAI); waiting for someone to free some space... (errno: 28)",
+         FailurePhase::Session,
+         QStringLiteral("Der Datenträger des Datenbankservers „nas.fritz.box“ ist voll (Fehler 1021)")},
+        {1878, "Temporary file write failure", FailurePhase::Session,
+         QStringLiteral("Der Datenträger des Datenbankservers „nas.fritz.box“ ist voll (Fehler 1878)")},
+        {1114, "Tabelle 'medium' ist voll", FailurePhase::Session,
+         QStringLiteral("Auf dem Datenbankserver „nas.fritz.box“ ist eine Tabelle voll: ihr Datenträger oder ihre "
+                        "Höchstgröße ist erreicht (Fehler 1114)")},
+        {4139, "The index file for table 'medium' is full", FailurePhase::Session,
+         QStringLiteral("Auf dem Datenbankserver „nas.fritz.box“ ist eine Tabelle voll: ihr Datenträger oder ihre "
+                        "Höchstgröße ist erreicht (Fehler 4139)")},
+        {4031, "The client was disconnected by the server because of inactivity. See wait_timeout and "
+               "interactive_timeout for configuring this behavior.",
+         FailurePhase::Session,
+         QStringLiteral("Der Datenbankserver „nas.fritz.box“ hat die Verbindung beendet, weil sie zu lange unbenutzt "
+                        "war (Fehler 4031)")},
+        {1820, "You must SET PASSWORD before executing this statement", FailurePhase::Session,
+         QStringLiteral("Das Passwort von „anna“ ist auf dem Datenbankserver „nas.fritz.box“ abgelaufen und muss erst "
+                        "geändert werden (Fehler 1820)")},
+        {1862, "Your password has expired. To log in you must change it using a client that supports expired passwords",
+         FailurePhase::Login,
+         QStringLiteral("Das Passwort von „anna“ ist auf dem Datenbankserver „nas.fritz.box“ abgelaufen und muss erst "
+                        "geändert werden (Fehler 1862)")},
+        {4151, "Access denied, this account is locked", FailurePhase::Login,
+         QStringLiteral("Der Datenbankserver „nas.fritz.box“ hat das Konto „anna“ gesperrt (Fehler 4151)")},
+        {4150, "User is blocked because of too many credential errors; unblock with 'ALTER USER / FLUSH PRIVILEGES'",
+         FailurePhase::Login,
+         QStringLiteral("Der Datenbankserver „nas.fritz.box“ sperrt „anna“ nach zu vielen falschen Passwörtern "
+                        "(Fehler 4150)")},
+        {1105, "Maximum writeset size exceeded", FailurePhase::Session,
+         QStringLiteral("Der Datenbankserver „nas.fritz.box“ hat den Schritt abgelehnt: Maximum writeset size exceeded "
+                        "(Fehler 1105)")},
+        {1264, "Out of range value for column 'tage' at row 1", FailurePhase::Session,
+         QStringLiteral("Der Datenbankserver „nas.fritz.box“ hat den Schritt abgelehnt: Out of range value for column "
+                        "'tage' at row 1 (Fehler 1264)")},
+        {1792, "Cannot execute statement in a READ ONLY transaction", FailurePhase::Session,
+         QStringLiteral("Der Datenbankserver „nas.fritz.box“ hat den Schritt abgelehnt: Cannot execute statement in a "
+                        "READ ONLY transaction (Fehler 1792)")},
+        {4165, "Galera replication not supported", FailurePhase::Session,
+         QStringLiteral("Der Datenbankserver „nas.fritz.box“ hat den Schritt abgelehnt: Galera replication not "
+                        "supported (Fehler 4165)")},
+        {4200, "A refusal newer than %1 the German texts", FailurePhase::Session,
+         QStringLiteral("Der Datenbankserver „nas.fritz.box“ hat den Schritt abgelehnt: A refusal newer than %1 the "
+                        "German texts (Fehler 4200)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.serverText);
+        const AnsiString serverText = toAnsi(QString::fromUtf8(c.serverText));
+        const EDatabaseError e = databaseError(c.code, serverText, remote, c.phase, false, 300);
+        EXPECT_EQ(e.message(), c.expected);
+        EXPECT_EQ(e.errorCode(), c.code);
+    }
+}
+
+// In a session the server speaks German where it can: its own text stays, with the number after it,
+// also for numbers between those it says in English.
 TEST(DatabaseError, OtherFailuresOfASessionKeepTheServersText)
 {
-    const AnsiString tabelle = toAnsi(QStringLiteral("Tabelle 'archivina.medlist' existiert nicht"));
-    EXPECT_EQ(databaseError(1146, tabelle, local, FailurePhase::Session, false, 300).message(),
-              QStringLiteral("Tabelle 'archivina.medlist' existiert nicht (Fehler 1146)"));
+    const struct {
+        unsigned code;
+        const char* serverText;
+    } cases[] = {
+        {1146, "Tabelle 'archivina.medlist' existiert nicht"},
+        {1062, "Doppelter Eintrag 'Buch %1' für Schlüssel 'typ'"},
+        {1859, "Doppelter Eintrag für Schlüssel 'PRIMARY'"},
+        {1944, "Öffnen von archivina.medium fehlgeschlagen"},
+        {4168, "Slave-SQL-Thread hat die Abfrage 'x' ignoriert"},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.serverText);
+        EXPECT_EQ(databaseError(c.code, toAnsi(text), local, FailurePhase::Session, false, 300).message(),
+                  withErrorNumber(text, c.code));
+    }
 }
 
 TEST(DatabaseError, TheCauseTellsWhatTheCallerMayActOn)
