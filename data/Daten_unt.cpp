@@ -1,6 +1,7 @@
 #include "Daten_unt.h"
 
 #include "Medium_db.h"
+#include "db/HeadStart.h"
 #include "db/SqlScan.h"
 #include "db/Transaction.h"
 #include "sys/Exception.h"
@@ -96,13 +97,17 @@ void Daten::db_start()
     guarded(QStringLiteral(". DB kann nicht gestartet werden"), [] { dat_medium->myc_medium->setConnected(true); });
 }
 
-void Daten::send_list_ahead(AnsiString user, AnsiString password, AnsiString server, AnsiString schema)
+std::unique_ptr<HeadStart> Daten::send_list_ahead(LinkSettings settings)
 {
-    Connection& c = *dat_medium->myc_medium;
-    guarded(QStringLiteral(". Liste kann nicht vorab angefordert werden"), [&] {
-        applySettings(c, user, password, server, schema);
-        c.sendAhead(sqlBytes(dat_medium->qry_get_mediumListe->sql()));
+    return guarded(QStringLiteral(". Liste kann nicht vorab angefordert werden"), [&] {
+        return std::make_unique<HeadStart>(std::move(settings), sqlBytes(mediumListeSql()));
     });
+}
+
+void Daten::take_list_ahead(std::unique_ptr<HeadStart> headStart)
+{
+    if (headStart != nullptr)
+        dat_medium->myc_medium->takeHeadStart(std::move(headStart));
 }
 
 Daten::ConnectionState Daten::connection_state()

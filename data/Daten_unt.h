@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Medium_unt.h"
+#include "db/Link.h"
 #include "sys/AnsiText.h"
 #include "sys/DateTime.h"
 #include "sys/Exception.h"
@@ -9,7 +10,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
+
+class HeadStart;
 
 // The failure of a step on a medium that is no longer stored: another PC deleted it.
 Exception mediumGone(int32_t key);
@@ -98,10 +102,12 @@ public:
                          QStringList& standort, QStringList& typ, QStringList& kategorie,
                          const Answered& answered = {});
     void liste_open();
-    // Sends the list's statement ahead with these connection settings, while the program builds its
-    // window: the connection's first attempt, whose failure the next open or list meets (see
-    // Connection::sendAhead). Settings the connection refuses fail here, and nothing is sent.
-    void send_list_ahead(AnsiString user, AnsiString password, AnsiString server, AnsiString schema);
+    // Opens a link with the settings and sends the list's statement on it, before the window is
+    // built (see HeadStart); settings the connection refuses fail, and nothing is opened. Needs no
+    // data module yet. take_list_ahead hands it to the connection as its first attempt (nothing
+    // when none went ahead).
+    std::unique_ptr<HeadStart> send_list_ahead(LinkSettings settings);
+    void take_list_ahead(std::unique_ptr<HeadStart> headStart);
     // Whether the list's statement went to the server ahead of the window, its answer still to read.
     bool list_ahead();
     void liste_close();

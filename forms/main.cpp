@@ -1,12 +1,15 @@
 #include "Application.h"
+#include "Daten_unt.h"
 #include "Main_frm.h"
 #include "Medium_db.h"
 #include "StartAhead.h"
+#include "db/HeadStart.h"
 #include "sys/Exception.h"
 #include "ui/WindowFacade.h"
 
 #include <QApplication>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -14,15 +17,15 @@
 // main window's handlers and the event loop never reach them (the guard routes those).
 int main(int argc, char** argv)
 {
+    // Before anything else, on this one thread: the server works on the list while the program
+    // sets itself up.
     std::optional<SettingsReading> settings = readStartSettings();
-    // QApplication sets the C library's locale, which the client library reads while it connects:
-    // the list goes ahead on its thread only once the locale is settled, never beside that change.
+    std::unique_ptr<HeadStart> headStart = listAhead(settings);
     QApplication application(argc, argv);
     try {
         initialiseApplication();
         dat_medium = new Tdat_medium();
-        // The server works on the list while the window is built.
-        sendListAhead(settings);
+        Daten().take_list_ahead(std::move(headStart));
         auto* frm_main = new Tfrm_main(nullptr, std::move(settings));
         frm_main->setAttribute(Qt::WA_DeleteOnClose);
         frm_main->show();

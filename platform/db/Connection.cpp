@@ -17,13 +17,6 @@
 
 namespace {
 
-// The client library cuts a setting at its first NUL byte and would use what is left.
-void refuseNul(const AnsiString& value, const char* message)
-{
-    if (value.find('\0') != AnsiString::npos)
-        throw EDatabaseError(QString::fromUtf8(message), 0);
-}
-
 // Server errors after which the server closes the link itself.
 bool endsTheLink(unsigned code)
 {
@@ -64,7 +57,7 @@ Connection::~Connection()
 
 void Connection::setServer(const AnsiString& server)
 {
-    refuseNul(server, "Der Servername darf kein Nullzeichen enthalten");
+    refuseCutSetting(LinkSetting::Server, server);
     if (server == settings_.server)
         return;
     close();
@@ -73,7 +66,7 @@ void Connection::setServer(const AnsiString& server)
 
 void Connection::setUsername(const AnsiString& username)
 {
-    refuseNul(username, "Der Benutzername darf kein Nullzeichen enthalten");
+    refuseCutSetting(LinkSetting::Username, username);
     if (username == settings_.username)
         return;
     close();
@@ -82,7 +75,7 @@ void Connection::setUsername(const AnsiString& username)
 
 void Connection::setPassword(const AnsiString& password)
 {
-    refuseNul(password, "Das Passwort darf kein Nullzeichen enthalten");
+    refuseCutSetting(LinkSetting::Password, password);
     if (password == settings_.password)
         return;
     close();
@@ -91,7 +84,7 @@ void Connection::setPassword(const AnsiString& password)
 
 void Connection::setDatabase(const AnsiString& database)
 {
-    refuseNul(database, "Der Schemaname darf kein Nullzeichen enthalten");
+    refuseCutSetting(LinkSetting::Database, database);
     // The head start's session stands on the schema it was opened with.
     if (headStart_ != nullptr && database == settings_.database)
         return;
@@ -130,10 +123,11 @@ void Connection::changeLinkNumber(unsigned& setting, unsigned value)
     setting = value;
 }
 
-void Connection::sendAhead(const std::string& statement)
+void Connection::takeHeadStart(std::unique_ptr<HeadStart> headStart)
 {
     close();
-    headStart_ = std::make_unique<HeadStart>(settings_, statement);
+    settings_ = headStart->settings();
+    headStart_ = std::move(headStart);
 }
 
 bool Connection::hasHeadStart(const std::string& statement) const
@@ -148,6 +142,9 @@ MYSQL_RES* Connection::headStartAnswer(Fetch fetch)
     handle_ = outcome.link;
     if (outcome.failure)
         fail(std::move(*outcome.failure));
+    errno = 0;
+    if (mysql_read_query_result(handle_) != 0)
+        fail();
     return resultOf(fetch);
 }
 
@@ -169,7 +166,7 @@ void Connection::open()
     // The head start was this connection's login. Until its answer is read, the link is its own.
     if (headStart_ != nullptr) {
         try {
-            headStart_->awaitLink();
+            headStart_->checkLink();
         } catch (...) {
             headStart_.reset();
             throw;

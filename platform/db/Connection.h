@@ -61,12 +61,11 @@ public:
     unsigned port() const { return settings_.port; }
     unsigned ioTimeout() const { return settings_.ioTimeout; }
 
-    // Opens the link and sends the statement on a thread of its own, with the settings the
-    // connection holds: its first attempt, made while the program does other work. The query of
-    // that statement reads its answer; whatever the attempt met is raised where the connection
-    // would have met it (a login by the open that follows, the statement's failure by its query)
-    // and is not tried again for it. Any other use cuts the statement off.
-    void sendAhead(const std::string& statement);
+    // Takes the settings of the head start, and the link it opened as its own first attempt: the
+    // query of the statement it sent reads the answer that waits there, and whatever the head start
+    // met is raised where the connection would have met it (see HeadStart). Any other use cuts the
+    // statement off.
+    void takeHeadStart(std::unique_ptr<HeadStart> headStart);
     // Whether the answer to this statement, sent ahead, still waits to be read.
     bool hasHeadStart(const std::string& statement) const;
 

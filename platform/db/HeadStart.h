@@ -2,56 +2,44 @@
 
 #include "Link.h"
 
-#include <atomic>
-#include <exception>
-#include <future>
 #include <optional>
 #include <string>
-#include <thread>
 
-// A connection's first attempt, made on a thread of its own: the link opened and one statement
-// sent, so that the server works on the statement while the program builds its windows. What the
-// thread met is kept for the connection, which raises it where it would have met it itself.
+// A link opened and one statement sent on it before the program builds its windows, so that the
+// server works on the statement meanwhile. It all runs on the caller's thread, before anything
+// else of the program: the client library reads the C library's locale and environment, which the
+// application object sets when it is made, and nothing of the program ever runs beside it.
 //
-// The thread alone uses the link until it ends: the link is handed over only after the thread has
-// been joined. Giving up early shuts the link's socket down, a call on the kernel's socket that
-// ends the thread's wait for the server without touching the link's memory, so nothing but the
-// thread ever reads or writes the link while it runs. ThreadSanitizer cannot see inside the client
-// library; this is why it holds there too.
+// It is the first attempt of the connection that takes it over: what it met is raised where the
+// connection would have met it (a refused login at its open, the statement's failure at its
+// query) and is not tried again for it.
 class HeadStart {
 public:
+    // Settings the connection would refuse are refused here, and nothing is opened.
     HeadStart(LinkSettings settings, std::string statement);
-    // Gives up the statement if it still runs, waits for the thread, closes a link nobody took.
+    // A link nobody took over is cut: the server may still be working on the statement.
     ~HeadStart();
     HeadStart(const HeadStart&) = delete;
     HeadStart& operator=(const HeadStart&) = delete;
 
+    const LinkSettings& settings() const { return settings_; }
     const std::string& statement() const { return statement_; }
 
-    // Waits until the link is open; raises what opening it met.
-    void awaitLink();
+    // Raises what opening the link met.
+    void checkLink() const;
 
-    // The link once the thread is done with it, and the statement's failure if it failed;
-    // otherwise its answer waits on the link to be read.
+    // The link, and the failure of sending the statement if it failed; otherwise the server's
+    // answer waits on the link to be read. Only after checkLink succeeded.
     struct Outcome {
         st_mysql* link = nullptr;
         std::optional<EDatabaseError> failure;
     };
-    // Waits for the thread to end and hands the link over. Call only after awaitLink succeeded.
     Outcome takeOver();
 
 private:
-    void run();
-    void giveUp();
-
     LinkSettings settings_;
     std::string statement_;
     st_mysql* link_ = nullptr;
-    std::optional<EDatabaseError> failure_;
-    bool taken_ = false;
-    std::atomic<int> socket_ = -1;
-    std::atomic<bool> givenUp_ = false;
-    std::promise<void> opened_;
-    std::shared_future<void> linkOpened_ = opened_.get_future().share();
-    std::thread thread_;
+    std::optional<EDatabaseError> loginFailure_;
+    std::optional<EDatabaseError> sendFailure_;
 };

@@ -16,6 +16,30 @@ ConnectionTarget targetOf(const LinkSettings& s)
 
 } // namespace
 
+void refuseCutSetting(LinkSetting setting, const AnsiString& value)
+{
+    if (value.find('\0') == AnsiString::npos)
+        return;
+    switch (setting) {
+    case LinkSetting::Server:
+        throw EDatabaseError(QStringLiteral("Der Servername darf kein Nullzeichen enthalten"), 0);
+    case LinkSetting::Username:
+        throw EDatabaseError(QStringLiteral("Der Benutzername darf kein Nullzeichen enthalten"), 0);
+    case LinkSetting::Password:
+        throw EDatabaseError(QStringLiteral("Das Passwort darf kein Nullzeichen enthalten"), 0);
+    case LinkSetting::Database:
+        throw EDatabaseError(QStringLiteral("Der Schemaname darf kein Nullzeichen enthalten"), 0);
+    }
+}
+
+void refuseCutSettings(const LinkSettings& s)
+{
+    refuseCutSetting(LinkSetting::Username, s.username);
+    refuseCutSetting(LinkSetting::Password, s.password);
+    refuseCutSetting(LinkSetting::Server, s.server);
+    refuseCutSetting(LinkSetting::Database, s.database);
+}
+
 MYSQL* openLink(const LinkSettings& s)
 {
     // With an empty name the client library would log in as the operating system's user

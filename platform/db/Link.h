@@ -22,6 +22,12 @@ struct LinkSettings {
     unsigned ioTimeout = defaultIoTimeoutSeconds;
 };
 
+// The client library cuts a setting at its first NUL byte and would use what is left: such a
+// setting is refused, by the connection and by the head start alike.
+enum class LinkSetting { Server, Username, Password, Database };
+void refuseCutSetting(LinkSetting setting, const AnsiString& value);
+void refuseCutSettings(const LinkSettings& settings);
+
 // Opens a link with the settings, as the program's one connection uses it: without a prompt, in
 // latin1 so Windows-1252 bytes pass unchanged, without reconnecting by itself, the server's texts
 // asked for in German. Fails with the program's German text for the login's failure.

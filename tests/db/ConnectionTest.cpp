@@ -1,6 +1,7 @@
 #include "TestDb.h"
 #include "Waiting.h"
 
+#include "db/HeadStart.h"
 #include "sys/Exception.h"
 
 #include <pwd.h>
@@ -323,7 +324,13 @@ TEST_F(ConnectionTest, AListSentAheadAndNotReadIsCutOff)
     for (const bool otherStatementFirst : {true, false}) {
         SCOPED_TRACE(otherStatementFirst ? "another statement first" : "closed");
         daten.db_stop();
-        daten.send_list_ahead(server().user, server().password, server().host, schema);
+        LinkSettings settings;
+        settings.server = server().host;
+        settings.username = server().user;
+        settings.password = server().password;
+        settings.database = schema;
+        settings.port = server().port;
+        daten.take_list_ahead(daten.send_list_ahead(settings));
         EXPECT_TRUE(daten.list_ahead());
         ASSERT_TRUE(pollUntil([&] { return !rows("SELECT ID FROM INFORMATION_SCHEMA.PROCESSLIST WHERE INFO LIKE "
                                                  "'%from medlist%' AND ID <> CONNECTION_ID()").empty(); }));

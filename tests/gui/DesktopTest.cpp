@@ -469,7 +469,9 @@ protected:
         std::unique_ptr<Tfrm_main> window;
         if (ahead) {
             const std::optional<SettingsReading> settings = readStartSettings();
-            sendListAhead(settings);
+            LinkSettings reach;
+            reach.port = TestServer::get().port;
+            Daten().take_list_ahead(listAhead(settings, reach));
             window = std::make_unique<Tfrm_main>(nullptr, settings);
         } else {
             window = std::make_unique<Tfrm_main>();

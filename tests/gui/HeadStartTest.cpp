@@ -1,5 +1,6 @@
 // The start as the entry point makes it: the settings file read once, the catalogue's list asked
-// for ahead on a thread while the window is built, then the window created with the same reading.
+// for before anything else so that the server works on it while the window is built, then the
+// window created with the same reading.
 // The list sent ahead is the connection's first attempt, not an extra one: the window shows what
 // it showed without it, every failure gives the same boxes in the same order after the same
 // waits, and the server sees as many logins and statements; the server may stop or hang while
@@ -10,6 +11,8 @@
 #include "ServerControl.h"
 #include "StartAhead.h"
 #include "Waiting.h"
+
+#include "db/HeadStart.h"
 
 #include "ui/StringGrid.h"
 #include "ui/WindowSettings.h"
@@ -68,8 +71,13 @@ protected:
         facade->dialogScripts = {cancelled, cancelled};
         const auto begun = std::chrono::steady_clock::now();
         const std::optional<SettingsReading> settings = readStartSettings();
-        if (ahead)
-            sendListAhead(settings);
+        if (ahead) {
+            LinkSettings reach;
+            reach.port = TestServer::get().port;
+            reach.connectTimeout = connectTimeout;
+            reach.ioTimeout = ioTimeout;
+            Daten().take_list_ahead(listAhead(settings, reach));
+        }
         if (creating)
             creating();
         Tfrm_main window(nullptr, settings);
@@ -106,6 +114,24 @@ protected:
         const Counted after = counted();
         return {seen, {after.connections - before.connections, after.refused - before.refused,
                        after.selects - before.selects}};
+    }
+
+    // The TCP connections to the test server that its machine has accepted, whether the server has
+    // taken them up or not.
+    static int linksToTheServer()
+    {
+        QFile table(QStringLiteral("/proc/net/tcp"));
+        if (!table.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray server = QByteArray::number(TestServer::get().port, 16).toUpper().rightJustified(4, '0');
+        int links = 0;
+        for (const QByteArray& line : table.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            // Established, from this machine's side: the remote address ends in the server's port.
+            if (fields.size() > 3 && fields[3] == "01" && fields[2].endsWith(":" + server))
+                ++links;
+        }
+        return links;
     }
 
     unsigned connectTimeout = LinkSettings::defaultConnectTimeoutSeconds;
@@ -264,8 +290,8 @@ TEST_F(HeadStartTest, AListTheServerCutsOffIsSaidAndNotShown)
 
 // The server stops for a moment while the program starts. Down when the list is asked for ahead:
 // that try failed, and its failure is said where creation says it, without another try at once;
-// the show's own try then finds the server. Hung until the window is being built: the window
-// holds every row when it first shows, and no box appears.
+// the show's own try then finds the server. Hung while the list is asked for: the start waits
+// for it, the window holds every row when it first shows, and no box appears.
 TEST_F(HeadStartTest, AServerThatAnswersLateIsMetAsTheFirstTryMetIt)
 {
     ServerControl::down();
@@ -277,12 +303,13 @@ TEST_F(HeadStartTest, AServerThatAnswersLateIsMetAsTheFirstTryMetIt)
     EXPECT_EQ(afterDown.schema, QString());
 
     ServerControl::freeze();
-    std::atomic<bool> creating = false;
+    const int linked = linksToTheServer();
+    // The frozen server's system takes the connection; the server itself answers once it runs.
     std::future<void> thawing = std::async(std::launch::async, [&] {
-        EXPECT_TRUE(pollUntil([&] { return creating.load(); }));
+        EXPECT_TRUE(pollUntil([&] { return linksToTheServer() > linked; }));
         ServerControl::thaw();
     });
-    const Seen afterHang = start(true, [&] { creating = true; });
+    const Seen afterHang = start(true);
     thawing.get();
     EXPECT_EQ(afterHang, (Seen{{}, catalogue, QString::fromStdString(schema)}));
 }
