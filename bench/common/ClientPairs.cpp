@@ -36,9 +36,23 @@ std::string writeStatementFile(const Query& query, const std::string& path)
     return writeStatementFile(sentStatement(query), path);
 }
 
+namespace {
+
+// The text as one word of a command line for sh: in single quotes, a quote in it closed, escaped
+// and opened again.
+std::string shellWord(const std::string& text)
+{
+    std::string word = "'";
+    for (char c : text)
+        word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return word + "'";
+}
+
+} // namespace
+
 double clientMs(const std::string& command, const std::string& file)
 {
-    const std::string line = command + " <'" + file + "' >/dev/null";
+    const std::string line = command + " <" + shellWord(file) + " >/dev/null";
     const auto started = std::chrono::steady_clock::now();
     if (std::system(line.c_str()) != 0)
         throw std::runtime_error("the client failed: " + line);

@@ -2,6 +2,7 @@
 
 #include "TestDb.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <optional>
@@ -18,4 +19,17 @@ struct Change {
     {
         return {QStringLiteral("w%1n%2a").arg(pc).arg(turn), QStringLiteral("w%1n%2b").arg(pc).arg(turn)};
     }
+
+    // The change whose title a medium holds; none for any other title.
+    static std::optional<Change> of(const QString& titel)
+    {
+        static const QRegularExpression pattern(QStringLiteral("^W(\\d+)-(\\d+)$"));
+        const QRegularExpressionMatch made = pattern.match(titel);
+        if (!made.hasMatch())
+            return std::nullopt;
+        return Change{made.captured(1).toInt(), made.captured(2).toInt()};
+    }
 };
+
+// What a PC says each time it meets the other PC's work on a medium.
+inline const QString metTheOther = QStringLiteral("met the other");

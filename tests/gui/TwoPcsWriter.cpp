@@ -1,10 +1,11 @@
 // One PC of the two that TwoPcsTest starts at once on one catalogue: the main window on the shared
 // schema, whose media it changes, deletes and adds from the ribbon as fast as it can, each with the
-// editor confirmed, for the time it is given. The only box it may meet is that a medium it works on
-// was deleted at the other PC; a deadlock, a lock wait or any other failure fails it.
+// editor confirmed, until its input ends. The only box it may meet is that a medium it works on
+// was deleted at the other PC; a deadlock, a lock wait or any other failure fails it. Each time it
+// meets the other PC's work on a medium (the editor shows the other PC's change, or the medium is
+// gone) it says so on a line of its own, "PC <n>: met the other".
 //   ARCHIVINA_SHARED_SCHEMA  the schema both PCs work in
 //   ARCHIVINA_PC             this PC's number, which its titles and keywords carry
-//   ARCHIVINA_SECONDS        how long it works
 #include "Main_frm.h"
 #include "Medium_frm.h"
 #include "ScriptedFacade.h"
@@ -15,7 +16,6 @@
 #include "ui/Ribbon.h"
 #include "ui/StringGrid.h"
 
-#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -26,16 +26,31 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 namespace {
 
-// The user at the editor: the change of this PC's turn, confirmed with OK.
-std::function<int(QDialog&)> confirmChange(const Change& change)
+// The test closes this PC's input once both PCs have met often enough.
+bool inputEnded()
 {
-    return [change](QDialog& dialog) {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    return poll(&input, 1, 0) > 0;
+}
+
+// The user at the editor: the change of this PC's turn, confirmed with OK. `stored` learns the
+// change the editor showed for a stored medium.
+std::function<int(QDialog&)> confirmChange(const Change& change, std::optional<Change>& stored)
+{
+    return [change, &stored](QDialog& dialog) {
         auto& editor = dynamic_cast<Tfrm_medium&>(dialog);
         editor.show();
         editor.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&editor));
+        if (!editor.isNew())
+            stored = Change::of(editor.edt_name->text());
         retype(*editor.edt_name, change.titel());
         retype(*editor.mem_stichwort, change.stichworte().join(QLatin1Char('\n')));
         if (!editor.isNew())
@@ -66,13 +81,17 @@ protected:
     }
 
     // The boxes of the last command that were not the question before a delete, nor that a medium
-    // is gone; they are forgotten.
-    QStringList unexpectedBoxes()
+    // is gone; they are forgotten. Whether one said that the medium is gone.
+    QStringList unexpectedBoxes(bool& gone)
     {
         QStringList unexpected;
-        for (const ScriptedFacade::Box& box : facade->boxes)
-            if (box.kind != QStringLiteral("confirm") && !box.text.contains(QStringLiteral("gibt es nicht mehr")))
+        gone = false;
+        for (const ScriptedFacade::Box& box : facade->boxes) {
+            if (box.text.contains(QStringLiteral("gibt es nicht mehr")))
+                gone = true;
+            else if (box.kind != QStringLiteral("confirm"))
                 unexpected << box.kind + QLatin1Char(':') + box.text;
+        }
         facade->boxes.clear();
         facade->dialogScripts.clear();
         facade->confirmAnswers.clear();
@@ -83,21 +102,24 @@ protected:
     ScriptedFacade* facade = nullptr;
 };
 
-TEST_F(OnePc, WorksOnTheSharedMediaUntilItsTimeIsUp)
+TEST_F(OnePc, WorksOnTheSharedMediaUntilItsInputEnds)
 {
     const int pc = qEnvironmentVariableIntValue("ARCHIVINA_PC");
-    QDeadlineTimer timeUp(qEnvironmentVariableIntValue("ARCHIVINA_SECONDS") * 1000);
+    const int otherPc = 3 - pc;
     QRandomGenerator chance(static_cast<quint32>(pc));
     Tfrm_main window;
     window.show();
-    ASSERT_TRUE(unexpectedBoxes().isEmpty());
+    bool gone = false;
+    ASSERT_TRUE(unexpectedBoxes(gone).isEmpty());
     int commands = 0;
-    for (int turn = 1; !timeUp.hasExpired(); ++turn) {
+    int meetings = 0;
+    for (int turn = 1; !inputEnded(); ++turn) {
         const Change change{pc, turn};
+        std::optional<Change> stored;
         const int rows = window.strg_main->cell(0, 0).isEmpty() ? 0 : window.strg_main->rowCount();
         const int kind = rows < 3 ? 0 : static_cast<int>(chance.bounded(5));
         if (kind == 0) {
-            facade->dialogScripts.push_back(confirmChange(change));
+            facade->dialogScripts.push_back(confirmChange(change, stored));
             clickRibbon(*window.rib_main, window.act_neu);
         } else {
             clickCell(*window.strg_main, static_cast<int>(chance.bounded(rows)), 1);
@@ -105,13 +127,18 @@ TEST_F(OnePc, WorksOnTheSharedMediaUntilItsTimeIsUp)
                 facade->confirmAnswers.push_back(true);
                 clickRibbon(*window.rib_main, window.act_loeschen);
             } else {
-                facade->dialogScripts.push_back(confirmChange(change));
+                facade->dialogScripts.push_back(confirmChange(change, stored));
                 clickRibbon(*window.rib_main, window.act_offen);
             }
         }
-        const QStringList unexpected = unexpectedBoxes();
+        const QStringList unexpected = unexpectedBoxes(gone);
         ASSERT_TRUE(unexpected.isEmpty()) << "PC " << pc << ": " << unexpected.join('\n').toStdString();
         ++commands;
+        if (gone || (stored && stored->pc == otherPc)) {
+            ++meetings;
+            std::printf("PC %d: %s\n", pc, qPrintable(metTheOther));
+            std::fflush(stdout);
+        }
     }
-    std::printf("PC %d: %d commands\n", pc, commands);
+    std::printf("PC %d: %d commands, %d meetings\n", pc, commands, meetings);
 }
