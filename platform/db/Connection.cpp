@@ -88,7 +88,7 @@ void Connection::setDatabase(const AnsiString& database)
     // The head start's session stands on the schema it was opened with.
     if (headStart_ != nullptr && database == settings_.database)
         return;
-    dropHeadStart();
+    headStart_.reset();
     settings_.database = database;
     if (!connected() || database.empty())
         return;
@@ -153,11 +153,6 @@ void Connection::setHeadStartAside()
     if (headStart_ == nullptr)
         return;
     open();
-    dropHeadStart();
-}
-
-void Connection::dropHeadStart()
-{
     headStart_.reset();
 }
 
@@ -198,7 +193,8 @@ void Connection::connect()
 
 void Connection::close()
 {
-    dropHeadStart();
+    // A head start nobody read is cut off.
+    headStart_.reset();
     // A stream cut off while the data sets close asks for this again.
     if (!connected() || closing_)
         return;

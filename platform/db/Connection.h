@@ -71,7 +71,7 @@ public:
 
     void open();
     void close();
-    // A head start still under way counts as open.
+    // A head start counts as open until its answer is read or its failure raised.
     bool connected() const { return handle_ != nullptr || headStart_ != nullptr; }
     void setConnected(bool connected);
 
@@ -128,7 +128,6 @@ private:
     struct st_mysql_res* headStartAnswer(Fetch fetch);
     // For any other use: the head start's login counts as this use's, its statement is cut off.
     void setHeadStartAside();
-    void dropHeadStart();
     struct st_mysql_res* resultOf(Fetch fetch);
     [[noreturn]] void fail();
     [[noreturn]] void fail(EDatabaseError error);

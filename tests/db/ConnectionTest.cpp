@@ -332,8 +332,7 @@ TEST_F(ConnectionTest, AListSentAheadAndNotReadIsCutOff)
         settings.port = server().port;
         daten.take_list_ahead(daten.send_list_ahead(settings));
         EXPECT_TRUE(daten.list_ahead());
-        ASSERT_TRUE(pollUntil([&] { return !rows("SELECT ID FROM INFORMATION_SCHEMA.PROCESSLIST WHERE INFO LIKE "
-                                                 "'%from medlist%' AND ID <> CONNECTION_ID()").empty(); }));
+        ASSERT_TRUE(pollUntil([&] { return !runningStatements("%from medlist%").empty(); }));
         if (otherStatementFirst) {
             std::vector<int32_t> keys;
             EXPECT_EQ(daten.get_typ(keys), AnsiStringList{"Buch"});

@@ -230,9 +230,9 @@ TEST_F(ListTest, AnUnreachableServerGivesTheSuffixesAndTheNextCallWorks)
 // connection serves the next call.
 TEST_F(ListTest, AListTheServerCutsOffIsAFailureNeverAShortList)
 {
-    for (const char* titel : {"Anfang", "Mitte", "Zuletzt"})
+    for (const char* titel : {"Anfang", "Mitte", "Langsam", "Danach"})
         keyword(addMedium(titel, lookups), "Wort");
-    slowDown("medlist", "Zuletzt", 60);
+    slowDown("medlist", "Langsam", 60);
     struct Case {
         const char* what;
         std::function<void(Lists&)> call;

@@ -439,9 +439,9 @@ TEST_F(ReportTest, CancelWhileTheServerWorksGivesTheReportUp)
 // like the whole inventory.
 TEST_F(ReportTest, AnInventoryTheServerCutsOffWritesNoFile)
 {
-    for (const char* titel : {"Anfang", "Mitte", "Zuletzt"})
+    for (const char* titel : {"Anfang", "Mitte", "Langsam", "Danach"})
         addMedium(titel, lookups);
-    slowDown("infentar", "Zuletzt", 60);
+    slowDown("infentar", "Langsam", 60);
     std::future<bool> killed = std::async(std::launch::async, [&] { return killQueryWhenRunning("select _  titel,%from infentar%"); });
     const QString message = failureOf([&] { exportInventory(); });
     ASSERT_TRUE(killed.get());

@@ -185,12 +185,21 @@ bool DbTest::waitUntilWorkingOn(const std::string& connection, const std::string
     return pollUntil([&] { return *scalar(atWork) != "0"; });
 }
 
+std::vector<std::string> DbTest::runningStatements(const std::string& likePattern, const std::string& state)
+{
+    std::vector<std::string> ids;
+    for (const SqlRow& statement :
+         rows("SELECT ID FROM INFORMATION_SCHEMA.PROCESSLIST WHERE ID <> CONNECTION_ID() AND DB = " + admin().quote(schema)
+              + " AND INFO LIKE " + admin().quote(likePattern) + " AND STATE LIKE " + admin().quote(state)))
+        ids.push_back(str(statement[0]));
+    return ids;
+}
+
 int DbTest::killQueries(const std::string& likePattern)
 {
-    const std::vector<SqlRow> running = rows("SELECT ID FROM INFORMATION_SCHEMA.PROCESSLIST WHERE ID <> CONNECTION_ID() "
-                                             "AND INFO LIKE " + admin().quote(likePattern));
-    for (const SqlRow& statement : running)
-        exec("KILL QUERY " + str(statement[0]));
+    const std::vector<std::string> running = runningStatements(likePattern, "User sleep");
+    for (const std::string& id : running)
+        exec("KILL QUERY " + id);
     return static_cast<int>(running.size());
 }
 

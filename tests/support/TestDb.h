@@ -49,15 +49,20 @@ protected:
     // text; false if it does not within the tests' patience. It asks on the test's own connection,
     // so a thread of the test may wait so while the program's call runs.
     bool waitUntilWorkingOn(const std::string& connection, const std::string& text);
-    // Ends the statement of another connection whose text is like the pattern, once the server works
-    // on it, as an administrator's KILL QUERY does; false if none comes within the tests' patience.
-    // Safe from a thread of the test's own, like waitUntilWorkingOn.
+    // The connections that work on a statement like the pattern in the test's schema, in a state
+    // like the given one, by id.
+    std::vector<std::string> runningStatements(const std::string& likePattern, const std::string& state = "%");
+    // Ends the statement of another connection in the test's schema whose text is like the pattern,
+    // once the server waits in a view that slowDown slowed, as an administrator's KILL QUERY does;
+    // false if none comes within the tests' patience. Safe from a thread of the test's own, like
+    // waitUntilWorkingOn.
     bool killQueryWhenRunning(const std::string& likePattern);
     // Ends every such statement the server works on now; how many.
     int killQueries(const std::string& likePattern);
     // The view as it was, but the server takes `seconds` over the title of the medium with this
     // title: a statement that reads it is still at work when the test acts, and rows read before
     // it may have been sent. Statements that do not read the title (a count) go as fast as ever.
+    // A statement ended while it waits there notices at its next row: the medium is not the last.
     void slowDown(const std::string& view, const std::string& titel, int seconds);
 
     // Lookup rows every medium needs; returns their keys (type, category, location).
