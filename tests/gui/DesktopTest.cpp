@@ -879,7 +879,7 @@ TEST_F(DesktopTest, BoxesAndTheConnectionDialogBeforeTheMainWindowStandInTheMidd
         seen << (box != nullptr ? box->text() : dialog.windowTitle());
         const QPoint middle = dialog.screen()->availableGeometry().center();
         // Placed once more when its frame shows: then it is in the middle to a pixel or two.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return (frameOf(dialog).center() - middle).manhattanLength() <= 4; }, 3000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (frameOf(dialog).center() - middle).manhattanLength() <= 4; }, patience))
             << seen.back().toStdString() << ": frame " << testing::PrintToString(frameOf(dialog))
             << ", the screen's middle " << middle.x() << "," << middle.y();
         pressKeys(QStringLiteral("Escape"));
