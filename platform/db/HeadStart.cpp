@@ -11,12 +11,12 @@ HeadStart::HeadStart(LinkSettings settings, std::string statement)
     try {
         link_ = openLink(settings_);
     } catch (const EDatabaseError& failure) {
-        loginFailure_ = failure;
+        failure_ = failure;
         return;
     }
     // Sent without waiting for the answer, which the connection reads when it needs the rows.
     if (mysql_send_query(link_, statement_.data(), statement_.size()) != 0)
-        sendFailure_ = failureOf(link_, settings_, FailurePhase::Session);
+        failure_ = failureOf(link_, settings_, FailurePhase::Session);
 }
 
 HeadStart::~HeadStart()
@@ -29,11 +29,11 @@ HeadStart::~HeadStart()
 
 void HeadStart::checkLink() const
 {
-    if (loginFailure_)
-        throw *loginFailure_;
+    if (link_ == nullptr)
+        throw *failure_;
 }
 
 HeadStart::Outcome HeadStart::takeOver()
 {
-    return {std::exchange(link_, nullptr), std::move(sendFailure_)};
+    return {std::exchange(link_, nullptr), std::move(failure_)};
 }

@@ -40,6 +40,6 @@ private:
     LinkSettings settings_;
     std::string statement_;
     st_mysql* link_ = nullptr;
-    std::optional<EDatabaseError> loginFailure_;
-    std::optional<EDatabaseError> sendFailure_;
+    // Without a link, what opening it met; with one, what sending the statement met.
+    std::optional<EDatabaseError> failure_;
 };
