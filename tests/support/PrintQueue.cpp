@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QUrl>
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>
@@ -49,9 +50,9 @@ PrintQueue::PrintQueue(const QString& kind) : name_(uniqueName(kind))
 {
     EXPECT_FALSE(qEnvironmentVariableIsEmpty("CUPS_SERVER")) << "no private print server: CUPS_SERVER is not set";
     EXPECT_TRUE(device_.isValid());
-    administer(QStringLiteral("lpadmin"),
-               {QStringLiteral("-p"), name_, QStringLiteral("-v"), QStringLiteral("archivina:") + device_.path(),
-                QStringLiteral("-E")});
+    const QString device = QStringLiteral("archivina:")
+        + QString::fromLatin1(QUrl::toPercentEncoding(device_.path(), QByteArrayLiteral("/")));
+    administer(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name_, QStringLiteral("-v"), device, QStringLiteral("-E")});
 }
 
 PrintQueue::~PrintQueue()
