@@ -14,7 +14,7 @@ namespace {
 // Where Qt's print dialog leaves the options it keeps for CUPS: names and values by turns.
 constexpr auto dialogCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
-QByteArray sides(QPrinter& printer)
+QByteArray sides(const QPrinter& printer)
 {
     const bool landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
     switch (printer.duplex()) {
@@ -42,7 +42,7 @@ QString lastCupsError()
 
 } // namespace
 
-PrintJob::PrintJob(QPrinter& printer) : printer_(printer.printerName()), title_(printer.docName())
+PrintJob::PrintJob(const QPrinter& printer) : printer_(printer.printerName()), title_(printer.docName())
 {
     // As Qt's CUPS engine sends them.
     options_.emplace_back("media", printer.pageLayout().pageSize().key().toUtf8());

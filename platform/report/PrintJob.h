@@ -15,7 +15,7 @@ public:
     // Reads the chosen printer, the job's title and the dialog's choices (copies, collating,
     // two-sided printing, paper, and the options the dialog keeps for CUPS). Read them before the
     // printer is turned into a file: that forgets them.
-    explicit PrintJob(QPrinter& printer);
+    explicit PrintJob(const QPrinter& printer);
 
     // Hands a finished PDF file to the print system. A job it does not take (the queue rejects
     // jobs, the printer is gone, the print system cannot be reached) raises an Exception that
