@@ -1,6 +1,7 @@
 #include "Report.h"
 
 #include "Pagination.h"
+#include "PrintJob.h"
 #include "ReportData.h"
 #include "ReportOutput.h"
 #include "ReportRenderer.h"
@@ -10,13 +11,16 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -44,17 +48,21 @@ public:
     int firstPage() const override { return printer_.printRange() == QPrinter::PageRange ? printer_.fromPage() : 0; }
     int lastPage() const override { return printer_.printRange() == QPrinter::PageRange ? printer_.toPage() : 0; }
 
+    // The pages go into a file of their own first: beside the file the user chose to print into,
+    // which they replace only once complete, or for the print system, which is handed them whole
+    // and says whether it takes them.
     QPagedPaintDevice& begin(QPainter& painter) override
     {
-        // Printed into a file, the pages go beside it first and replace it only once complete.
         target_ = printer_.outputFileName();
-        if (!target_.isEmpty()) {
-            // A free name in the same folder; the printer makes the file anew, as it would the target.
-            QTemporaryFile part(target_ + QStringLiteral(".XXXXXX"));
-            if (!part.open())
+        QString pattern = target_ + QStringLiteral(".XXXXXX");
+        if (target_.isEmpty()) {
+            if (printer_.printerName().isEmpty())
                 throw cannotOpen();
-            printer_.setOutputFileName(part.fileName());
+            job_.emplace(printer_);
+            pattern = QDir::temp().filePath(printer_.docName() + QStringLiteral("-XXXXXX.pdf"));
         }
+        part_ = freeName(pattern);
+        printer_.setOutputFileName(part_);
         if (!painter.begin(&printer_)) {
             removePart();
             throw cannotOpen();
@@ -64,12 +72,15 @@ public:
     void finish(QPainter& painter) override
     {
         painter.end();
-        const QString written = printer_.outputFileName();
-        if (printer_.printerState() == QPrinter::Error || (!written.isEmpty() && !endsLikePdf(written))
-            || (!target_.isEmpty() && std::rename(QFile::encodeName(written), QFile::encodeName(target_)) != 0)) {
-            removePart();
-            throw Exception(QStringLiteral("Der Druckauftrag %1 ist fehlgeschlagen").arg(printer_.docName()));
-        }
+        const auto removed = qScopeGuard([this] { removePart(); });
+        if (printer_.printerState() == QPrinter::Error || !endsLikePdf(part_))
+            throw failed();
+        if (job_)
+            job_->submit(part_);
+        else if (std::rename(QFile::encodeName(part_), QFile::encodeName(target_)) == 0)
+            part_.clear();
+        else
+            throw failed();
     }
     // Not every printer can drop a job it has begun; a file printed into stays as it was.
     void drop(QPainter& painter) override
@@ -83,14 +94,29 @@ public:
 
 private:
     static Exception cannotOpen() { return Exception(QStringLiteral("Der Drucker kann nicht geöffnet werden")); }
+    // A name no file has; the printer makes the file anew, as it would the target.
+    static QString freeName(const QString& pattern)
+    {
+        QTemporaryFile file(pattern);
+        if (!file.open())
+            throw cannotOpen();
+        return file.fileName();
+    }
+    Exception failed() const
+    {
+        return Exception(QStringLiteral("Der Druckauftrag %1 ist fehlgeschlagen").arg(printer_.docName()));
+    }
     void removePart()
     {
-        if (!target_.isEmpty())
-            QFile::remove(printer_.outputFileName());
+        if (!part_.isEmpty())
+            QFile::remove(part_);
+        part_.clear();
     }
 
     QPrinter printer_;
-    QString target_;  // the file the user chose to print into, if any
+    QString target_;               // the file the user chose to print into, if any
+    std::optional<PrintJob> job_;  // or the print system's job, with the dialog's choices
+    QString part_;                 // where the pages go first
 };
 
 } // namespace

@@ -34,17 +34,18 @@
 
 inline const QString globalSuffix = QStringLiteral(". Es ist ein schwerer Ausnahmefehler aufgetreten.");
 
-// Prints into a PDF file in place of a printer once a path is given; counts the print dialogs.
+// Prints into a PDF file in place of a printer once a path is given, else as scripted; counts the
+// print dialogs.
 class PrintingFacade : public ScriptedFacade {
 public:
     QString pdfPath;
     int printDialogs = 0;
 
-    bool choosePrinter(QWidget*, QPrinter& printer) override
+    bool choosePrinter(QWidget* parent, QPrinter& printer) override
     {
         ++printDialogs;
         if (pdfPath.isEmpty())
-            return false;
+            return ScriptedFacade::choosePrinter(parent, printer);
         printer.setOutputFileName(pdfPath);
         return true;
     }
@@ -90,6 +91,17 @@ inline void typeLendingDate(Tfrm_medium& e, const QString& date)
     pressKey(Qt::Key_Tab);
     ASSERT_EQ(focusedControl(), e.dat_datum);
     typeText(date);
+}
+
+// The user lends the medium to Erika Müller on 01.03.2024 for 30 days, typing on the lending tab.
+inline void typeLending(Tfrm_medium& e)
+{
+    clickTab(*e.tab_medium, ausleihPage);
+    retype(*e.edt_auslei, QStringLiteral("Erika Müller"));
+    pressKey(Qt::Key_Tab);
+    typeText(QStringLiteral("01.03.2024"));
+    pressKey(Qt::Key_Tab);
+    typeText(QStringLiteral("30"));
 }
 
 // One of the editor's controls, whatever its type.

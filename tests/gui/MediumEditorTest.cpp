@@ -865,12 +865,7 @@ TEST_F(MediumEditorTest, TheReceiptStoresTheLendingAtOnceAndPrintsIt)
     printer->pdfPath = out.filePath(QStringLiteral("quitung.pdf"));
     auto window = openWindow();
     edit(*window, key, [](Tfrm_medium& e) {
-        clickTab(*e.tab_medium, ausleihPage);
-        retype(*e.edt_auslei, QStringLiteral("Erika Müller"));
-        pressKey(Qt::Key_Tab);
-        typeText(QStringLiteral("01.03.2024"));
-        pressKey(Qt::Key_Tab);
-        typeText(QStringLiteral("30"));
+        typeLending(e);
         clickButton(*e.btn_quitung);
         clickButton(*e.btn_cansle);
     });

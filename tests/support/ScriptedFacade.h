@@ -36,6 +36,7 @@ public:
     std::deque<std::optional<QString>> inputAnswers;  // nullopt: Cancel
     std::deque<std::function<int(QDialog&)>> dialogScripts;
     std::deque<std::optional<QString>> printFiles;  // the printer prints to this file; nullopt: Cancel
+    std::deque<QString> printers;                   // first: the print system's queue the user picks
     std::deque<std::optional<QString>> pdfTitleAnswers;
     std::deque<std::optional<QString>> saveAnswers;  // the name as typed, relative to the folder or whole
     QStringList saveFolders;                          // where each save dialog opened
@@ -86,6 +87,10 @@ public:
     void help(const QString& topic) override { helpTopics << topic; }
     bool choosePrinter(QWidget*, QPrinter& printer) override
     {
+        if (!printers.empty()) {
+            printer.setPrinterName(take(printers, QString()));
+            return true;
+        }
         const std::optional<QString> file = take(printFiles, std::optional<QString>());
         if (file)
             printer.setOutputFileName(*file);
