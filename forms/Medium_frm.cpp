@@ -7,6 +7,7 @@
 #include "ui/Guard.h"
 #include "ui/HelpKey.h"
 #include "ui/Hint.h"
+#include "ui/MemoLines.h"
 #include "ui/WindowFacade.h"
 
 #include <QComboBox>
@@ -36,6 +37,15 @@ W* named(W* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
+}
+
+// A stored value as a box quotes it; an empty one is said to be so, a long one is cut short.
+QString quoted(const QString& value)
+{
+    constexpr qsizetype longest = 300;
+    if (value.isEmpty())
+        return QStringLiteral("(leer)");
+    return QStringLiteral("„%1“").arg(value.size() > longest ? value.left(longest) + QStringLiteral(" …") : value);
 }
 
 } // namespace
@@ -252,6 +262,7 @@ void Tfrm_medium::FormShow()
     edt_name->setFocus();
     showLendingStart();
     shown_.clear();
+    kept_.clear();
     for (const auto& [control, flag] : watched_)
         shown_[control] = shownValue(control);
     noteChanges();
@@ -320,7 +331,7 @@ QString Tfrm_medium::shownValue(const QWidget* control) const
 bool Tfrm_medium::isChanged(const QWidget* control) const
 {
     const auto shown = shown_.find(control);
-    return shown != shown_.end() && shown->second != shownValue(control);
+    return shown != shown_.end() && (kept_.count(control) != 0 || shown->second != shownValue(control));
 }
 
 void Tfrm_medium::noteChanges()
@@ -367,6 +378,9 @@ bool Tfrm_medium::stored()
             store();
         } catch (const FieldRefusal&) {
             throw;
+        } catch (const ChangedElsewhere& change) {
+            showChangedElsewhere(change);
+            throw EAbort();
         } catch (const Exception& failure) {
             if (failure.cause() == Exception::Cause::RowGone)
                 closeAsGone(failure);
@@ -452,6 +466,59 @@ void Tfrm_medium::showRefusal(const FieldRefusal& refusal)
 {
     QWidget* field = refusal.field();
     windowFacade().error(this, QStringLiteral("Feld „%1“: %2").arg(caption(field), refusal.message()));
+    showField(field);
+}
+
+// Names what another PC stored in the fields the user changed too. The user has now seen it: those
+// values become the base that the next store compares with, and what the user typed there counts
+// as changed whatever it is, so that storing again writes it.
+void Tfrm_medium::showChangedElsewhere(const ChangedElsewhere& change)
+{
+    QStringList lines{QStringLiteral("An einem anderen PC wurde das Medium inzwischen geändert:")};
+    std::vector<QWidget*> fields;
+    for (unsigned bit = 1; bit <= unsigned(change.fields().toInt()); bit <<= 1) {
+        if (!change.fields().testFlag(MediumField(bit)))
+            continue;
+        QWidget* field = fieldControl(*this, MediumField(bit));
+        lines << caption(field) + QStringLiteral(": ") + fieldText(MediumField(bit), change.stored());
+        kept_.insert(field);
+        fields.push_back(field);
+    }
+    lines << QStringLiteral("Hier wurde nichts gespeichert, Ihre Eingaben stehen noch da. Speichern Sie noch einmal, "
+                            "ersetzen sie diese Werte.");
+    base.takeFields(change.stored(), change.fields());
+    noteChanges();
+    windowFacade().error(this, lines.join(QLatin1Char('\n')));
+    showField(fields.front());
+}
+
+// A field as the editor shows it: a lookup entry by its name, the date as the picker shows it.
+QString Tfrm_medium::fieldText(MediumField field, const MediumRecord& m) const
+{
+    switch (field) {
+    case MediumField::Titel: return quoted(fromAnsi(m.getTitel()));
+    case MediumField::Autor: return quoted(fromAnsi(m.getAutor()));
+    case MediumField::Ort: return quoted(fromAnsi(m.getOrt()));
+    case MediumField::Beschreibung: return quoted(memoText(fromAnsi(m.getBeschreibung())));
+    case MediumField::Jahr: return quoted(fromAnsi(m.getJahr()));
+    case MediumField::Typ: return quoted(fromAnsi(m.getTyp()));
+    case MediumField::Kategorie: return quoted(fromAnsi(m.getKategorie()));
+    case MediumField::Isbn: return quoted(fromAnsi(m.getIsbn()));
+    case MediumField::Tage: return quoted(QString::number(m.getTage()));
+    case MediumField::Ausgeliehen: return quoted(fromAnsi(m.getAusgeliehen()));
+    case MediumField::Datum: return quoted(m.getDatum().date().toString(dat_datum->displayFormat()));
+    case MediumField::Stichworte: {
+        QStringList words;
+        for (const QString& word : fromAnsi(m.getStichworte()))
+            words << quoted(word);
+        return words.isEmpty() ? QStringLiteral("(keine)") : words.join(QStringLiteral(", "));
+    }
+    }
+    return {};
+}
+
+void Tfrm_medium::showField(QWidget* field)
+{
     for (int page = 0; page < tab_medium->count(); ++page) {
         if (tab_medium->widget(page)->isAncestorOf(field))
             tab_medium->setCurrentIndex(page);

@@ -25,24 +25,23 @@ TEST_F(OtherWriterTest, AChangeToAMediumAnotherPcDeletedIsSaidAndTheListReadAgai
         const char* name;
         std::function<void(Tfrm_medium&)> change;
         QPushButton* Tfrm_medium::*button;
-        QString suffix;
     } cases[] = {
-        {"title", [](Tfrm_medium& e) { retype(*e.edt_name, QStringLiteral("Anders")); }, &Tfrm_medium::btn_ok, {}},
+        {"title", [](Tfrm_medium& e) { retype(*e.edt_name, QStringLiteral("Anders")); }, &Tfrm_medium::btn_ok},
         {"keywords added", [](Tfrm_medium& e) { retype(*e.mem_stichwort, QStringLiteral("K1\nNeu")); },
-         &Tfrm_medium::btn_ok, {}},
-        {"keywords cleared", [](Tfrm_medium& e) { retype(*e.mem_stichwort, QString()); }, &Tfrm_medium::btn_ok, {}},
+         &Tfrm_medium::btn_ok},
+        {"keywords cleared", [](Tfrm_medium& e) { retype(*e.mem_stichwort, QString()); }, &Tfrm_medium::btn_ok},
         {"borrower",
          [](Tfrm_medium& e) {
              clickTab(*e.tab_medium, ausleihPage);
              retype(*e.edt_auslei, QStringLiteral("Max"));
          },
-         &Tfrm_medium::btn_ok, {}},
+         &Tfrm_medium::btn_ok},
         {"receipt",
          [](Tfrm_medium& e) {
              clickTab(*e.tab_medium, ausleihPage);
              retype(*e.edt_auslei, QStringLiteral("Max"));
          },
-         &Tfrm_medium::btn_quitung, QStringLiteral(". Ausleihdaten können nicht in die DB geschrieben werden")},
+         &Tfrm_medium::btn_quitung},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -59,7 +58,7 @@ TEST_F(OtherWriterTest, AChangeToAMediumAnotherPcDeletedIsSaidAndTheListReadAgai
             if (e.isVisible())
                 clickButton(*e.btn_cansle);
         });
-        EXPECT_EQ(boxTexts(), QStringList{"error:" + mediumGone(key).message() + c.suffix});
+        EXPECT_EQ(boxTexts(), QStringList{"error:" + mediumGone(key).message()});
         EXPECT_EQ(column(*window->strg_main, 1), QStringList{"Bleibt"}) << "the list is read again";
         EXPECT_EQ(count("medium"), 1) << "the deleted medium is not written again";
         EXPECT_EQ(count("stichwort"), 0);
