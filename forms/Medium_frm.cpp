@@ -70,14 +70,16 @@ Tfrm_medium::Tfrm_medium(QWidget* owner) : QDialog(owner)
     setTabOrders();
     tab_medium->setCurrentIndex(0);
 
-    // The period goes with the medium's own data, as the creator stores it.
-    const std::initializer_list<QWidget*> mediumData = {edt_name,     edt_autor,     edt_jahr,      edt_isbn, cbo_standort,
-                                                        cbo_typ,      cbo_kategorie, mem_beschrieb, edt_tage};
+    // In the order of the pages. The period goes with the medium's own data, as the creator stores it.
+    const std::initializer_list<QWidget*> mediumData = {edt_name, edt_autor, cbo_standort, edt_jahr,
+                                                        edt_isbn, cbo_typ,   cbo_kategorie};
     for (QWidget* control : mediumData)
         watch(control, &Tfrm_medium::medium_changed);
     watch(mem_stichwort, &Tfrm_medium::stichwort_changed);
+    watch(mem_beschrieb, &Tfrm_medium::medium_changed);
     watch(edt_auslei, &Tfrm_medium::leihe_changed);
     watch(dat_datum, &Tfrm_medium::leihe_changed);
+    watch(edt_tage, &Tfrm_medium::medium_changed);
     runGuarded([this] { FormCreate(); });
 }
 
@@ -474,22 +476,26 @@ void Tfrm_medium::showRefusal(const FieldRefusal& refusal)
 // as changed whatever it is, so that storing again writes it.
 void Tfrm_medium::showChangedElsewhere(const ChangedElsewhere& change)
 {
+    std::map<const QWidget*, MediumField> named;
+    for (unsigned bit = 1; bit <= unsigned(change.fields().toInt()); bit <<= 1)
+        if (change.fields().testFlag(MediumField(bit)))
+            named[fieldControl(*this, MediumField(bit))] = MediumField(bit);
     QStringList lines{QStringLiteral("An einem anderen PC wurde das Medium inzwischen geändert:")};
-    std::vector<QWidget*> fields;
-    for (unsigned bit = 1; bit <= unsigned(change.fields().toInt()); bit <<= 1) {
-        if (!change.fields().testFlag(MediumField(bit)))
+    QWidget* first = nullptr;
+    for (const auto& [control, flag] : watched_) {
+        const auto field = named.find(control);
+        if (field == named.end())
             continue;
-        QWidget* field = fieldControl(*this, MediumField(bit));
-        lines << caption(field) + QStringLiteral(": ") + fieldText(MediumField(bit), change.stored());
-        kept_.insert(field);
-        fields.push_back(field);
+        lines << caption(control) + QStringLiteral(": ") + fieldText(field->second, change.stored());
+        kept_.insert(control);
+        first = first != nullptr ? first : control;
     }
     lines << QStringLiteral("Hier wurde nichts gespeichert, Ihre Eingaben stehen noch da. Speichern Sie noch einmal, "
                             "ersetzen sie diese Werte.");
     base.takeFields(change.stored(), change.fields());
     noteChanges();
     windowFacade().error(this, lines.join(QLatin1Char('\n')));
-    showField(fields.front());
+    showField(first);
 }
 
 // A field as the editor shows it: a lookup entry by its name, the date as the picker shows it.
