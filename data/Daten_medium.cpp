@@ -60,9 +60,8 @@ void writeFields(Command& c, int32_t key, const MediumRecord& medium, MediumFiel
         return;
     writeMedium(c, key, suffix, [&] {
         c.setSql(mediumUpdateSql(fields));
-        for (unsigned bit = 1; bit <= unsigned(fields.toInt()); bit <<= 1)
-            if (fields.testFlag(MediumField(bit)))
-                bindField(c, MediumField(bit), medium);
+        for (const MediumField field : eachField(fields))
+            bindField(c, field, medium);
         c.paramByName(QStringLiteral("key")).setAsInteger(key);
     });
 }
@@ -124,7 +123,7 @@ Exception mediumGone(int32_t key)
 }
 
 ChangedElsewhere::ChangedElsewhere(MediumRecord stored, MediumFields fields)
-    : Exception(QStringLiteral("Das Medium wurde inzwischen an einem anderen PC geändert")),
+    : Exception(QStringLiteral("Das Medium wurde inzwischen an einem anderen PC geändert"), Cause::ChangedElsewhere),
       stored_(std::move(stored)),
       fields_(fields)
 {

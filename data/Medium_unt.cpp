@@ -82,12 +82,21 @@ AnsiString descriptionText(const AnsiStringList& lines)
     return text;
 }
 
+std::vector<MediumField> eachField(MediumFields fields)
+{
+    std::vector<MediumField> each;
+    for (unsigned bit = 1; bit <= unsigned(fields.toInt()); bit <<= 1)
+        if (fields.testFlag(MediumField(bit)))
+            each.push_back(MediumField(bit));
+    return each;
+}
+
 MediumFields differingFields(const MediumRecord& a, const MediumRecord& b, MediumFields fields)
 {
     MediumFields differing;
-    for (unsigned bit = 1; bit <= unsigned(fields.toInt()); bit <<= 1)
-        if (fields.testFlag(MediumField(bit)) && !sameField(MediumField(bit), a, b))
-            differing |= MediumField(bit);
+    for (const MediumField field : eachField(fields))
+        if (!sameField(field, a, b))
+            differing |= field;
     return differing;
 }
 

@@ -6,6 +6,7 @@
 #include <QFlags>
 
 #include <cstdint>
+#include <vector>
 
 // The stored form of a description: every line followed by CR LF; no lines, no bytes (NULL).
 AnsiString descriptionText(const AnsiStringList& lines);
@@ -42,6 +43,9 @@ constexpr MediumFields mediumData = MediumField::Titel | MediumField::Autor | Me
                                     | MediumField::Beschreibung | MediumField::Jahr | MediumField::Typ
                                     | MediumField::Kategorie | MediumField::Isbn | MediumField::Tage;
 constexpr MediumFields lendingData = MediumField::Ausgeliehen | MediumField::Datum;
+
+// The fields one by one, in the order of their flags.
+std::vector<MediumField> eachField(MediumFields fields);
 
 // One medium in memory. The setters are the only checks on its texts and keys: a refused
 // value raises an Exception with a fixed German message and leaves the record as it was.

@@ -3,6 +3,7 @@
 #include "Daten_unt.h"
 #include "LookupCombo.h"
 #include "MediumInput.h"
+#include "sys/ChangedElsewhereText.h"
 #include "sys/Exception.h"
 #include "ui/Guard.h"
 #include "ui/HelpKey.h"
@@ -37,15 +38,6 @@ W* named(W* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
-}
-
-// A stored value as a box quotes it; an empty one is said to be so, a long one is cut short.
-QString quoted(const QString& value)
-{
-    constexpr qsizetype longest = 300;
-    if (value.isEmpty())
-        return QStringLiteral("(leer)");
-    return QStringLiteral("„%1“").arg(value.size() > longest ? value.left(longest) + QStringLiteral(" …") : value);
 }
 
 } // namespace
@@ -477,50 +469,44 @@ void Tfrm_medium::showRefusal(const FieldRefusal& refusal)
 void Tfrm_medium::showChangedElsewhere(const ChangedElsewhere& change)
 {
     std::map<const QWidget*, MediumField> named;
-    for (unsigned bit = 1; bit <= unsigned(change.fields().toInt()); bit <<= 1)
-        if (change.fields().testFlag(MediumField(bit)))
-            named[fieldControl(*this, MediumField(bit))] = MediumField(bit);
-    QStringList lines{QStringLiteral("An einem anderen PC wurde das Medium inzwischen geändert:")};
+    for (const MediumField field : eachField(change.fields()))
+        named[fieldControl(*this, field)] = field;
+    QStringList lines;
     QWidget* first = nullptr;
     for (const auto& [control, flag] : watched_) {
         const auto field = named.find(control);
         if (field == named.end())
             continue;
-        lines << caption(control) + QStringLiteral(": ") + fieldText(field->second, change.stored());
+        lines << fieldLine(field->second, change.stored());
         kept_.insert(control);
         first = first != nullptr ? first : control;
     }
-    lines << QStringLiteral("Hier wurde nichts gespeichert, Ihre Eingaben stehen noch da. Speichern Sie noch einmal, "
-                            "ersetzen sie diese Werte.");
     base.takeFields(change.stored(), change.fields());
     noteChanges();
-    windowFacade().error(this, lines.join(QLatin1Char('\n')));
+    windowFacade().error(this, changedElsewhereText(QStringLiteral("das Medium"), lines));
     showField(first);
 }
 
-// A field as the editor shows it: a lookup entry by its name, the date as the picker shows it.
-QString Tfrm_medium::fieldText(MediumField field, const MediumRecord& m) const
+// A field with its value as the editor shows it: a lookup entry by its name, the date as the
+// picker shows it.
+QString Tfrm_medium::fieldLine(MediumField field, const MediumRecord& m) const
 {
+    const QString name = caption(fieldControl(*this, field));
     switch (field) {
-    case MediumField::Titel: return quoted(fromAnsi(m.getTitel()));
-    case MediumField::Autor: return quoted(fromAnsi(m.getAutor()));
-    case MediumField::Ort: return quoted(fromAnsi(m.getOrt()));
-    case MediumField::Beschreibung: return quoted(memoText(fromAnsi(m.getBeschreibung())));
-    case MediumField::Jahr: return quoted(fromAnsi(m.getJahr()));
-    case MediumField::Typ: return quoted(fromAnsi(m.getTyp()));
-    case MediumField::Kategorie: return quoted(fromAnsi(m.getKategorie()));
-    case MediumField::Isbn: return quoted(fromAnsi(m.getIsbn()));
-    case MediumField::Tage: return quoted(QString::number(m.getTage()));
-    case MediumField::Ausgeliehen: return quoted(fromAnsi(m.getAusgeliehen()));
-    case MediumField::Datum: return quoted(m.getDatum().date().toString(dat_datum->displayFormat()));
-    case MediumField::Stichworte: {
-        QStringList words;
-        for (const QString& word : fromAnsi(m.getStichworte()))
-            words << quoted(word);
-        return words.isEmpty() ? QStringLiteral("(keine)") : words.join(QStringLiteral(", "));
+    case MediumField::Titel: return storedFieldLine(name, fromAnsi(m.getTitel()));
+    case MediumField::Autor: return storedFieldLine(name, fromAnsi(m.getAutor()));
+    case MediumField::Ort: return storedFieldLine(name, fromAnsi(m.getOrt()));
+    case MediumField::Beschreibung: return storedFieldLine(name, memoText(fromAnsi(m.getBeschreibung())));
+    case MediumField::Jahr: return storedFieldLine(name, fromAnsi(m.getJahr()));
+    case MediumField::Typ: return storedFieldLine(name, fromAnsi(m.getTyp()));
+    case MediumField::Kategorie: return storedFieldLine(name, fromAnsi(m.getKategorie()));
+    case MediumField::Isbn: return storedFieldLine(name, fromAnsi(m.getIsbn()));
+    case MediumField::Tage: return storedFieldLine(name, QString::number(m.getTage()));
+    case MediumField::Ausgeliehen: return storedFieldLine(name, fromAnsi(m.getAusgeliehen()));
+    case MediumField::Datum: return storedFieldLine(name, m.getDatum().date().toString(dat_datum->displayFormat()));
+    case MediumField::Stichworte: return storedFieldLine(name, fromAnsi(m.getStichworte()));
     }
-    }
-    return {};
+    return name;
 }
 
 void Tfrm_medium::showField(QWidget* field)

@@ -157,7 +157,7 @@ private:
     void showRefusal(const FieldRefusal& refusal);
     void showChangedElsewhere(const ChangedElsewhere& change);
     void showField(QWidget* field);
-    QString fieldText(MediumField field, const MediumRecord& medium) const;
+    QString fieldLine(MediumField field, const MediumRecord& medium) const;
     QString caption(const QWidget* field) const;
     void readListsOfUnknownNames();
     bool stored();
