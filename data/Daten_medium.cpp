@@ -4,6 +4,8 @@
 #include "sys/Exception.h"
 #include "sys/Failure.h"
 
+#include <utility>
+
 namespace {
 
 void bindDescription(Command& command, const MediumRecord& medium)
@@ -34,6 +36,8 @@ void bindField(Command& c, MediumField field, const MediumRecord& medium)
     case MediumField::Tage: param.setAsInteger(medium.getTage()); break;
     case MediumField::Ausgeliehen: param.setAsAnsiString(medium.getAusgeliehen()); break;
     case MediumField::Datum: param.setAsDate(medium.getDatum()); break;
+    // Rows of a table of their own, no column.
+    case MediumField::Stichworte: break;
     }
 }
 
@@ -56,11 +60,56 @@ void writeFields(Command& c, int32_t key, const MediumRecord& medium, MediumFiel
         return;
     writeMedium(c, key, suffix, [&] {
         c.setSql(mediumUpdateSql(fields));
-        for (unsigned bit = 1; bit <= unsigned(fields.toInt()); bit <<= 1)
-            if (fields.testFlag(MediumField(bit)))
-                bindField(c, MediumField(bit), medium);
+        for (const MediumField field : eachField(fields))
+            bindField(c, field, medium);
         c.paramByName(QStringLiteral("key")).setAsInteger(key);
     });
+}
+
+AnsiStringList readKeywords(Query& q, int32_t key)
+{
+    return guarded(QStringLiteral(". Stichworte können nicht aus der Datenbank gelesen werden"), [&] {
+        AnsiStringList words;
+        q.paramByName(QStringLiteral("pk")).setAsInteger(key);
+        q.open();
+        // A medium without keywords has an empty list, not one empty keyword.
+        for (; !q.eof(); q.next())
+            words.push_back(q.fieldByName(QStringLiteral("wort")).asAnsiString());
+        q.close();
+        return words;
+    }, [&] { q.close(); });
+}
+
+MediumRecord readMedium(Daten& daten, int32_t key, Query& keywords)
+{
+    MediumRecord medium;
+    Query& q = *dat_medium->qry_get_medium;
+    guarded(QStringLiteral(". Multimedia Daten können nicht aus der Datenbank gelesen werden"), [&] {
+        q.paramByName(QStringLiteral("pk")).setAsInteger(key);
+        medium.setKey(key);
+        q.open();
+        if (q.eof())
+            throw mediumGone(key);
+        auto text = [&](const char* name) { return q.fieldByName(QString::fromLatin1(name)).asAnsiString(); };
+        auto number = [&](const char* name) { return q.fieldByName(QString::fromLatin1(name)).asInteger(); };
+        medium.setTitel(text("titel"));
+        medium.setAutor(text("autor"));
+        medium.setIsbn(text("isbn"));
+        medium.setOrtKey(number("ort_fk"));
+        medium.setOrt(text("ort"));
+        medium.setBeschreibung(daten.text_zerlegen(text("beschreibung")));
+        medium.setJahr(text("jahr"));
+        medium.setAusgeliehen(text("ausgeliehen"));
+        medium.setDatum(q.fieldByName(QStringLiteral("datum")).asDateTime());
+        medium.setTypKey(number("typ_fk"));
+        medium.setTyp(text("typ"));
+        medium.setKategorieKey(number("kategorie_fk"));
+        medium.setKategorie(text("name"));
+        medium.setTage(number("tage"));
+        q.close();
+        medium.setStichworte(readKeywords(keywords, key));
+    }, [&] { q.close(); });
+    return medium;
 }
 
 } // namespace
@@ -71,6 +120,13 @@ Exception mediumGone(int32_t key)
                                     "anderen PC gelöscht")
                          .arg(key),
                      Exception::Cause::RowGone);
+}
+
+ChangedElsewhere::ChangedElsewhere(MediumRecord stored, MediumFields fields)
+    : Exception(QStringLiteral("Das Medium wurde inzwischen an einem anderen PC geändert"), Cause::ChangedElsewhere),
+      stored_(std::move(stored)),
+      fields_(fields)
+{
 }
 
 // Nothing here can raise an Exception, so there is no failure to report with a suffix.
@@ -136,36 +192,25 @@ void Daten::in_medium_change(int32_t key, const std::function<void()>& steps)
     });
 }
 
+// The medium's row is held from the change's first statement on, so it reads as the latest
+// stored; its keywords are read with locks of their own, since a writer of them need not hold the
+// medium's row first.
+void Daten::in_medium_change(const MediumRecord& base, const MediumRecord& wanted, MediumFields fields,
+                             const std::function<void()>& steps)
+{
+    const int32_t key = wanted.getKey();
+    in_medium_change(key, [&] {
+        const MediumRecord stored = readMedium(*this, key, *dat_medium->qry_held_stichwort);
+        const MediumFields elsewhere = differingFields(base, stored, fields) & differingFields(wanted, stored, fields);
+        if (elsewhere)
+            throw ChangedElsewhere(stored, elsewhere);
+        steps();
+    });
+}
+
 MediumRecord Daten::get_medium(int32_t key)
 {
-    MediumRecord medium;
-    Query& q = *dat_medium->qry_get_medium;
-    guarded(QStringLiteral(". Multimedia Daten können nicht aus der Datenbank gelesen werden"), [&] {
-        q.paramByName(QStringLiteral("pk")).setAsInteger(key);
-        medium.setKey(key);
-        q.open();
-        if (q.eof())
-            throw mediumGone(key);
-        auto text = [&](const char* name) { return q.fieldByName(QString::fromLatin1(name)).asAnsiString(); };
-        auto number = [&](const char* name) { return q.fieldByName(QString::fromLatin1(name)).asInteger(); };
-        medium.setTitel(text("titel"));
-        medium.setAutor(text("autor"));
-        medium.setIsbn(text("isbn"));
-        medium.setOrtKey(number("ort_fk"));
-        medium.setOrt(text("ort"));
-        medium.setBeschreibung(text_zerlegen(text("beschreibung")));
-        medium.setJahr(text("jahr"));
-        medium.setAusgeliehen(text("ausgeliehen"));
-        medium.setDatum(q.fieldByName(QStringLiteral("datum")).asDateTime());
-        medium.setTypKey(number("typ_fk"));
-        medium.setTyp(text("typ"));
-        medium.setKategorieKey(number("kategorie_fk"));
-        medium.setKategorie(text("name"));
-        medium.setTage(number("tage"));
-        q.close();
-        medium.setStichworte(get_stichwort(key));
-    }, [&] { q.close(); });
-    return medium;
+    return readMedium(*this, key, *dat_medium->qry_get_stichwort);
 }
 
 void Daten::up_medium(int32_t key, const MediumRecord& medium, MediumFields fields)
@@ -218,17 +263,7 @@ void Daten::stichwort_in(const MediumRecord& medium)
 
 AnsiStringList Daten::get_stichwort(int32_t key)
 {
-    Query& q = *dat_medium->qry_get_stichwort;
-    return guarded(QStringLiteral(". Stichworte können nicht aus der Datenbank gelesen werden"), [&] {
-        AnsiStringList words;
-        q.paramByName(QStringLiteral("pk")).setAsInteger(key);
-        q.open();
-        // A medium without keywords has an empty list, not one empty keyword.
-        for (; !q.eof(); q.next())
-            words.push_back(q.fieldByName(QStringLiteral("wort")).asAnsiString());
-        q.close();
-        return words;
-    }, [&] { q.close(); });
+    return readKeywords(*dat_medium->qry_get_stichwort, key);
 }
 
 void Daten::del_stichwort(int32_t key)

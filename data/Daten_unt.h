@@ -18,6 +18,20 @@ class HeadStart;
 // The failure of a step on a medium that is no longer stored: another PC deleted it.
 Exception mediumGone(int32_t key);
 
+// A change of a stored medium that finds, in a field it writes, a value that another PC stored
+// after the change's base was read, and that is not the value the change writes: nothing of the
+// change is stored. It names those fields and holds the medium as stored now.
+class ChangedElsewhere : public Exception {
+public:
+    ChangedElsewhere(MediumRecord stored, MediumFields fields);
+    const MediumRecord& stored() const { return stored_; }
+    MediumFields fields() const { return fields_; }
+
+private:
+    MediumRecord stored_;
+    MediumFields fields_;
+};
+
 // The gateway from the windows to the database. It keeps no state: every method works on the
 // data module `dat_medium`, so any number of instances act alike. Every method reports a
 // failure as an Exception whose message is the cause followed by the method's fixed suffix.
@@ -81,6 +95,12 @@ public:
     // one order and wait for each other instead of deadlocking. A medium no longer stored fails
     // as mediumGone before any step.
     void in_medium_change(int32_t key, const std::function<void()>& steps);
+    // A change of a stored medium read as `base` that writes the fields of `fields` as `wanted`
+    // holds them (the keywords as one field). Inside the change, under its locks, the medium is
+    // read as stored now: when another PC has stored in one of these fields a value other than
+    // base and wanted hold, the steps do not run and ChangedElsewhere ends the change.
+    void in_medium_change(const MediumRecord& base, const MediumRecord& wanted, MediumFields fields,
+                          const std::function<void()>& steps);
     // A medium that is not stored (another PC deleted it) fails as mediumGone, here and in
     // every write of one medium.
     MediumRecord get_medium(int32_t key);

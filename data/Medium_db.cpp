@@ -347,6 +347,7 @@ Tdat_medium::Tdat_medium() : DataModuleConnection(designServer, designDatabase)
     qry_get_stichwort = std::make_unique<Query>(c, QStringList{
         QStringLiteral("SELECT wort"), QStringLiteral("FROM stichwort"),
         QStringLiteral("where medium_fk = :pk"), orderBy(QStringLiteral("wort"))});
+    qry_held_stichwort = std::make_unique<Query>(c, qry_get_stichwort->sql() + QStringList{QStringLiteral("for update")});
     // Their texts name the columns of a change: these are those of a whole one.
     myco_upmedium = std::make_unique<Command>(c, mediumUpdateSql(mediumData));
     myco_upleihe = std::make_unique<Command>(c, mediumUpdateSql(lendingData | MediumField::Tage));

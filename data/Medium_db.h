@@ -44,6 +44,8 @@ public:
     std::unique_ptr<Command> myco_stichwortIn;
     std::unique_ptr<Query> qry_get_medium;
     std::unique_ptr<Query> qry_get_stichwort;
+    // The keywords of a medium inside a change of it, held until the change ends.
+    std::unique_ptr<Query> qry_held_stichwort;
     std::unique_ptr<Command> myco_upmedium;
     std::unique_ptr<Command> myco_upleihe;
     std::unique_ptr<Command> myco_delstichwort;

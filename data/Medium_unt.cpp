@@ -23,6 +23,40 @@ bool isBlank(char byte)
     return static_cast<unsigned char>(byte) <= ' ';
 }
 
+// The lines as the memo shows them: the CR of a stored line end is no part of the text.
+AnsiStringList shownLines(AnsiStringList lines)
+{
+    for (AnsiString& line : lines)
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+    return lines;
+}
+
+AnsiStringList sorted(AnsiStringList words)
+{
+    std::sort(words.begin(), words.end());
+    return words;
+}
+
+bool sameField(MediumField field, const MediumRecord& a, const MediumRecord& b)
+{
+    switch (field) {
+    case MediumField::Titel: return a.getTitel() == b.getTitel();
+    case MediumField::Autor: return a.getAutor() == b.getAutor();
+    case MediumField::Ort: return a.getOrtKey() == b.getOrtKey();
+    case MediumField::Beschreibung: return shownLines(a.getBeschreibung()) == shownLines(b.getBeschreibung());
+    case MediumField::Jahr: return a.getJahr() == b.getJahr();
+    case MediumField::Typ: return a.getTypKey() == b.getTypKey();
+    case MediumField::Kategorie: return a.getKategorieKey() == b.getKategorieKey();
+    case MediumField::Isbn: return a.getIsbn() == b.getIsbn();
+    case MediumField::Tage: return a.getTage() == b.getTage();
+    case MediumField::Ausgeliehen: return a.getAusgeliehen() == b.getAusgeliehen();
+    case MediumField::Datum: return a.getDatum().date() == b.getDatum().date();
+    case MediumField::Stichworte: return sorted(a.getStichworte()) == sorted(b.getStichworte());
+    }
+    return false;
+}
+
 } // namespace
 
 AnsiString stichwortText(const AnsiString& line)
@@ -46,6 +80,47 @@ AnsiString descriptionText(const AnsiStringList& lines)
         text += "\r\n";
     }
     return text;
+}
+
+std::vector<MediumField> eachField(MediumFields fields)
+{
+    std::vector<MediumField> each;
+    for (unsigned bit = 1; bit <= unsigned(fields.toInt()); bit <<= 1)
+        if (fields.testFlag(MediumField(bit)))
+            each.push_back(MediumField(bit));
+    return each;
+}
+
+MediumFields differingFields(const MediumRecord& a, const MediumRecord& b, MediumFields fields)
+{
+    MediumFields differing;
+    for (const MediumField field : eachField(fields))
+        if (!sameField(field, a, b))
+            differing |= field;
+    return differing;
+}
+
+void MediumRecord::takeFields(const MediumRecord& other, MediumFields fields)
+{
+    auto take = [&](MediumField field, auto member) {
+        if (fields.testFlag(field))
+            this->*member = other.*member;
+    };
+    take(MediumField::Titel, &MediumRecord::titel);
+    take(MediumField::Autor, &MediumRecord::autor);
+    take(MediumField::Ort, &MediumRecord::ortKey);
+    take(MediumField::Ort, &MediumRecord::ort);
+    take(MediumField::Beschreibung, &MediumRecord::beschreibung);
+    take(MediumField::Jahr, &MediumRecord::jahr);
+    take(MediumField::Typ, &MediumRecord::typKey);
+    take(MediumField::Typ, &MediumRecord::typ);
+    take(MediumField::Kategorie, &MediumRecord::kategorieKey);
+    take(MediumField::Kategorie, &MediumRecord::kategorie);
+    take(MediumField::Isbn, &MediumRecord::isbn);
+    take(MediumField::Tage, &MediumRecord::tage);
+    take(MediumField::Ausgeliehen, &MediumRecord::ausgeliehen);
+    take(MediumField::Datum, &MediumRecord::datum);
+    take(MediumField::Stichworte, &MediumRecord::stichworte);
 }
 
 void MediumRecord::setKey(int32_t value)

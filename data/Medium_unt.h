@@ -6,6 +6,7 @@
 #include <QFlags>
 
 #include <cstdint>
+#include <vector>
 
 // The stored form of a description: every line followed by CR LF; no lines, no bytes (NULL).
 AnsiString descriptionText(const AnsiStringList& lines);
@@ -30,6 +31,8 @@ enum class MediumField {
     Tage = 0x100,
     Ausgeliehen = 0x200,
     Datum = 0x400,
+    // The keyword list, which a change writes as a whole.
+    Stichworte = 0x800,
 };
 Q_DECLARE_FLAGS(MediumFields, MediumField)
 Q_DECLARE_OPERATORS_FOR_FLAGS(MediumFields)
@@ -40,6 +43,9 @@ constexpr MediumFields mediumData = MediumField::Titel | MediumField::Autor | Me
                                     | MediumField::Beschreibung | MediumField::Jahr | MediumField::Typ
                                     | MediumField::Kategorie | MediumField::Isbn | MediumField::Tage;
 constexpr MediumFields lendingData = MediumField::Ausgeliehen | MediumField::Datum;
+
+// The fields one by one, in the order of their flags.
+std::vector<MediumField> eachField(MediumFields fields);
 
 // One medium in memory. The setters are the only checks on its texts and keys: a refused
 // value raises an Exception with a fixed German message and leaves the record as it was.
@@ -79,6 +85,10 @@ public:
     void setDatum(DateTime value);
     // An empty list is ignored: the record keeps the keywords it had.
     void setStichworte(const AnsiStringList& value);
+    // The keywords as the list holds them, none for an empty one: what a change of them stores.
+    void replaceStichworte(const AnsiStringList& value) { stichworte = value; }
+    // The fields of another record, the names of its lookup entries with their keys.
+    void takeFields(const MediumRecord& other, MediumFields fields);
     void setIsbn(const AnsiString& value) { isbn = value; }
     void setTage(int32_t value) { tage = value; }
 
@@ -104,3 +114,9 @@ private:
     AnsiString isbn;
     int32_t tage = 0;
 };
+
+// The fields among `fields` in which two records differ as the editor shows them: texts byte for
+// byte (letter case and blanks count, where the tables' collation would not), lookup entries by
+// key, the description by its lines without the CR that ends them, the lending date by its day,
+// the keywords as a set of words.
+MediumFields differingFields(const MediumRecord& a, const MediumRecord& b, MediumFields fields);

@@ -388,10 +388,13 @@ void Tfrm_main::storeWindowSettings()
 }
 
 // A row another PC deleted is no fault of the program: it is said as it is.
+// Another PC's work that a step met is no fault of the program.
 void Tfrm_main::onAppException(const Exception& e)
 {
-    const bool rowGone = e.cause() == Exception::Cause::RowGone || e.cause() == Exception::Cause::ReferenceGone;
-    windowFacade().error(this, rowGone ? e.message() : e.message() + globalSuffix);
+    const Exception::Cause cause = e.cause();
+    const bool otherPc = cause == Exception::Cause::RowGone || cause == Exception::Cause::ReferenceGone
+                         || cause == Exception::Cause::ChangedElsewhere;
+    windowFacade().error(this, otherPc ? e.message() : e.message() + globalSuffix);
 }
 
 void Tfrm_main::onAppHelp(const QString& topic)

@@ -12,7 +12,6 @@
 
 class Daten;
 class Exception;
-class MediumRecord;
 class Tfrm_medium;
 class HeaderControl;
 class HintHook;
@@ -126,7 +125,7 @@ private:
     using Lists = std::array<QStringList, 6>;
     void fillGrid(const Lists& lists);
     void storeNewMedium(const Tfrm_medium& editor, std::optional<int32_t>& landed);
-    void storeChanges(const Tfrm_medium& editor, const MediumRecord& read);
+    void storeChanges(const Tfrm_medium& editor);
     void refillGrid(const std::function<void(Lists&, const std::function<void()>& answered)>& read);
     void search(const QString& caption, const QString& noDataMessage,
                 void (Daten::*find)(QStringList&, QStringList&, QStringList&, QStringList&, QStringList&,

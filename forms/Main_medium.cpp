@@ -73,13 +73,10 @@ void fillEditor(Tfrm_medium& editor, const MediumRecord& medium)
     setMemoLines(*editor.mem_stichwort, fromAnsi(medium.getStichworte()));
 }
 
-// The medium's keywords as the memo holds them now: deleted, and written again when there are any.
-void replaceKeywords(Daten& daten, MediumRecord& medium, const AnsiStringList& words)
+// The medium's keywords replaced by those of the record.
+void replaceKeywords(Daten& daten, const MediumRecord& medium)
 {
     daten.del_stichwort(medium.getKey());
-    if (words.empty())
-        return;
-    medium.setStichworte(words);
     daten.stichwort_in(medium);
 }
 
@@ -97,7 +94,7 @@ void Tfrm_main::storeNewMedium(const Tfrm_medium& editor, std::optional<int32_t>
         if (landed && daten->medium_exists(*landed)) {
             medium.setKey(*landed);
             daten->up_medium(*landed, medium, mediumData & ~MediumFields(MediumField::Tage));
-            replaceKeywords(*daten, medium, medium.getStichworte());
+            replaceKeywords(*daten, medium);
             return;
         }
         daten->medium_in(medium);
@@ -108,19 +105,19 @@ void Tfrm_main::storeNewMedium(const Tfrm_medium& editor, std::optional<int32_t>
     });
 }
 
-// One OK, one change: the fields the user changed and the keywords, all stored or none.
-void Tfrm_main::storeChanges(const Tfrm_medium& editor, const MediumRecord& read)
+// One OK, one change: the fields the user changed, the keywords among them, all stored or none;
+// none either when another PC has changed one of them since the editor's base was read.
+void Tfrm_main::storeChanges(const Tfrm_medium& editor)
 {
-    MediumRecord medium = read;
+    MediumRecord medium = editor.base;
     const MediumFields fields = changeMedium(editor, medium);
-    const AnsiStringList words = editor.stichwort_changed ? keywords(editor) : AnsiStringList();
-    if (daten == nullptr || (!fields && !editor.stichwort_changed))
+    if (daten == nullptr || !fields)
         return;
-    daten->in_medium_change(medium.getKey(), [&] {
+    daten->in_medium_change(editor.base, medium, fields, [&] {
         daten->up_medium(medium.getKey(), medium, fields);
         daten->up_leihe(medium.getKey(), medium, fields & lendingData);
-        if (editor.stichwort_changed)
-            replaceKeywords(*daten, medium, words);
+        if (fields.testFlag(MediumField::Stichworte))
+            replaceKeywords(*daten, medium);
     });
 }
 
@@ -147,13 +144,12 @@ void Tfrm_main::act_offenExecute()
     editor->edt_pk->setText(keyText);
     editor->setWindowTitle(QStringLiteral("Medium bearbeiten"));
     setHelpContext(editor.get(), 105);
-    MediumRecord medium;
     if (daten != nullptr) {
-        if (!onStoredMedium(*this, [&] { medium = daten->get_medium(key); }))
+        if (!onStoredMedium(*this, [&] { editor->base = daten->get_medium(key); }))
             return;
-        fillEditor(*editor, medium);
+        fillEditor(*editor, editor->base);
     }
-    editor->store = [&] { storeChanges(*editor, medium); };
+    editor->store = [&] { storeChanges(*editor); };
     if (windowFacade().runModal(*editor) != QDialog::Accepted)
         return;
     refresh(*this);

@@ -111,6 +111,7 @@ std::vector<FieldReader> fieldReaders(const Tfrm_medium& e)
         {e.edt_auslei, MediumField::Ausgeliehen, [&e](MediumRecord& m) { m.setAusgeliehen(text(*e.edt_auslei)); }},
         {e.dat_datum, MediumField::Datum,
          [&e](MediumRecord& m) { m.setDatum(DateTime::fromDate(e.dat_datum->date())); }},
+        {e.mem_stichwort, MediumField::Stichworte, [&e](MediumRecord& m) { m.replaceStichworte(keywords(e)); }},
     };
 }
 
@@ -218,6 +219,12 @@ void checkInput(const Tfrm_medium& e)
     }
     MediumRecord medium;
     changeMedium(e, medium);
-    if (e.stichwort_changed)
-        keywords(e);
+}
+
+QWidget* fieldControl(const Tfrm_medium& e, MediumField field)
+{
+    for (const FieldReader& reader : fieldReaders(e))
+        if (reader.field == field)
+            return reader.control;
+    return nullptr;
 }

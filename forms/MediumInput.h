@@ -31,9 +31,12 @@ void onField(QWidget* field, const std::function<void()>& step);
 MediumRecord newMedium(const Tfrm_medium& editor);
 
 // The fields that the user changed, applied to a medium read from the database, and which they
-// are. Only they are read and so checked: a value the user left alone is neither checked nor
-// written again, however another client stored it.
+// are; the keyword list is one field. Only they are read and so checked: a value the user left
+// alone is neither checked nor written again, however another client stored it.
 MediumFields changeMedium(const Tfrm_medium& editor, MediumRecord& medium);
+
+// The control that shows a field of a stored medium.
+QWidget* fieldControl(const Tfrm_medium& editor, MediumField field);
 
 // The borrower and the lending date shown.
 void readLending(const Tfrm_medium& editor, MediumRecord& medium);

@@ -3,10 +3,12 @@
 #include "Daten_unt.h"
 #include "LookupCombo.h"
 #include "MediumInput.h"
+#include "sys/ChangedElsewhereText.h"
 #include "sys/Exception.h"
 #include "ui/Guard.h"
 #include "ui/HelpKey.h"
 #include "ui/Hint.h"
+#include "ui/MemoLines.h"
 #include "ui/WindowFacade.h"
 
 #include <QComboBox>
@@ -60,14 +62,16 @@ Tfrm_medium::Tfrm_medium(QWidget* owner) : QDialog(owner)
     setTabOrders();
     tab_medium->setCurrentIndex(0);
 
-    // The period goes with the medium's own data, as the creator stores it.
-    const std::initializer_list<QWidget*> mediumData = {edt_name,     edt_autor,     edt_jahr,      edt_isbn, cbo_standort,
-                                                        cbo_typ,      cbo_kategorie, mem_beschrieb, edt_tage};
+    // In the order of the pages. The period goes with the medium's own data, as the creator stores it.
+    const std::initializer_list<QWidget*> mediumData = {edt_name, edt_autor, cbo_standort, edt_jahr,
+                                                        edt_isbn, cbo_typ,   cbo_kategorie};
     for (QWidget* control : mediumData)
         watch(control, &Tfrm_medium::medium_changed);
     watch(mem_stichwort, &Tfrm_medium::stichwort_changed);
+    watch(mem_beschrieb, &Tfrm_medium::medium_changed);
     watch(edt_auslei, &Tfrm_medium::leihe_changed);
     watch(dat_datum, &Tfrm_medium::leihe_changed);
+    watch(edt_tage, &Tfrm_medium::medium_changed);
     runGuarded([this] { FormCreate(); });
 }
 
@@ -252,6 +256,7 @@ void Tfrm_medium::FormShow()
     edt_name->setFocus();
     showLendingStart();
     shown_.clear();
+    kept_.clear();
     for (const auto& [control, flag] : watched_)
         shown_[control] = shownValue(control);
     noteChanges();
@@ -320,7 +325,7 @@ QString Tfrm_medium::shownValue(const QWidget* control) const
 bool Tfrm_medium::isChanged(const QWidget* control) const
 {
     const auto shown = shown_.find(control);
-    return shown != shown_.end() && shown->second != shownValue(control);
+    return shown != shown_.end() && (kept_.count(control) != 0 || shown->second != shownValue(control));
 }
 
 void Tfrm_medium::noteChanges()
@@ -367,6 +372,9 @@ bool Tfrm_medium::stored()
             store();
         } catch (const FieldRefusal&) {
             throw;
+        } catch (const ChangedElsewhere& change) {
+            showChangedElsewhere(change);
+            throw EAbort();
         } catch (const Exception& failure) {
             if (failure.cause() == Exception::Cause::RowGone)
                 closeAsGone(failure);
@@ -452,6 +460,57 @@ void Tfrm_medium::showRefusal(const FieldRefusal& refusal)
 {
     QWidget* field = refusal.field();
     windowFacade().error(this, QStringLiteral("Feld „%1“: %2").arg(caption(field), refusal.message()));
+    showField(field);
+}
+
+// Names what another PC stored in the fields the user changed too. The user has now seen it: those
+// values become the base that the next store compares with, and what the user typed there counts
+// as changed whatever it is, so that storing again writes it.
+void Tfrm_medium::showChangedElsewhere(const ChangedElsewhere& change)
+{
+    std::map<const QWidget*, MediumField> named;
+    for (const MediumField field : eachField(change.fields()))
+        named[fieldControl(*this, field)] = field;
+    QStringList lines;
+    QWidget* first = nullptr;
+    for (const auto& [control, flag] : watched_) {
+        const auto field = named.find(control);
+        if (field == named.end())
+            continue;
+        lines << fieldLine(field->second, change.stored());
+        kept_.insert(control);
+        first = first != nullptr ? first : control;
+    }
+    base.takeFields(change.stored(), change.fields());
+    noteChanges();
+    windowFacade().error(this, changedElsewhereText(QStringLiteral("das Medium"), lines));
+    showField(first);
+}
+
+// A field with its value as the editor shows it: a lookup entry by its name, the date as the
+// picker shows it.
+QString Tfrm_medium::fieldLine(MediumField field, const MediumRecord& m) const
+{
+    const QString name = caption(fieldControl(*this, field));
+    switch (field) {
+    case MediumField::Titel: return storedFieldLine(name, fromAnsi(m.getTitel()));
+    case MediumField::Autor: return storedFieldLine(name, fromAnsi(m.getAutor()));
+    case MediumField::Ort: return storedFieldLine(name, fromAnsi(m.getOrt()));
+    case MediumField::Beschreibung: return storedFieldLine(name, memoText(fromAnsi(m.getBeschreibung())));
+    case MediumField::Jahr: return storedFieldLine(name, fromAnsi(m.getJahr()));
+    case MediumField::Typ: return storedFieldLine(name, fromAnsi(m.getTyp()));
+    case MediumField::Kategorie: return storedFieldLine(name, fromAnsi(m.getKategorie()));
+    case MediumField::Isbn: return storedFieldLine(name, fromAnsi(m.getIsbn()));
+    case MediumField::Tage: return storedFieldLine(name, QString::number(m.getTage()));
+    case MediumField::Ausgeliehen: return storedFieldLine(name, fromAnsi(m.getAusgeliehen()));
+    case MediumField::Datum: return storedFieldLine(name, m.getDatum().date().toString(dat_datum->displayFormat()));
+    case MediumField::Stichworte: return storedFieldLine(name, fromAnsi(m.getStichworte()));
+    }
+    return name;
+}
+
+void Tfrm_medium::showField(QWidget* field)
+{
     for (int page = 0; page < tab_medium->count(); ++page) {
         if (tab_medium->widget(page)->isAncestorOf(field))
             tab_medium->setCurrentIndex(page);

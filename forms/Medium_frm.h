@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Medium_unt.h"
 #include "sys/AnsiText.h"
 
 #include <QDialog>
@@ -9,9 +10,11 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
+class ChangedElsewhere;
 class Daten;
 class Exception;
 class FieldRefusal;
@@ -41,8 +44,9 @@ public:
     // The change flags follow the values: a flag is set while a control of its group shows
     // something else than it did when the editor was shown.
     void noteChanges();
-    // Whether the control shows something else than when the editor was shown; before that,
-    // nothing counts as changed.
+    // Whether the control shows something else than when the editor was shown, or its value is
+    // the user's over another PC's that a box named; before the editor was shown, nothing counts
+    // as changed.
     bool isChanged(const QWidget* control) const;
     // Prepared by prepareNew: a new medium, not one read from the database.
     bool isNew() const { return new_; }
@@ -105,9 +109,14 @@ public:
     std::vector<int32_t> typ_pks;
     std::vector<int32_t> kategorie_pks;
     std::vector<int32_t> standort_pks;
+    // A stored medium as this editor knows it: as read when it opened, and since then with what
+    // the receipt stored and what a box showed of another PC's changes. OK and the receipt find
+    // another PC's change by it; the creator sets it.
+    MediumRecord base;
 
     // What OK stores, set by the creator; it runs before the editor closes. A failure keeps the
-    // editor open with everything typed, so that OK can store it once the server is back. A
+    // editor open with everything typed, so that OK can store it once the server is back; so
+    // does a change that another PC stored in a field the user changed, which a box names. A
     // medium that another PC deleted closes the editor as OK does, with the message.
     std::function<void()> store;
 
@@ -146,6 +155,9 @@ private:
     // Runs a check; a refused value is shown, its field gets the focus, and the result is false.
     bool passes(const std::function<void()>& check);
     void showRefusal(const FieldRefusal& refusal);
+    void showChangedElsewhere(const ChangedElsewhere& change);
+    void showField(QWidget* field);
+    QString fieldLine(MediumField field, const MediumRecord& medium) const;
     QString caption(const QWidget* field) const;
     void readListsOfUnknownNames();
     bool stored();
@@ -161,5 +173,7 @@ private:
     std::vector<std::pair<QWidget*, bool Tfrm_medium::*>> watched_;
     // What each of them showed when the editor was shown; empty until then.
     std::map<const QWidget*, QString> shown_;
+    // The controls whose value the user keeps over another PC's, which a box named.
+    std::set<const QWidget*> kept_;
     bool new_ = false;
 };

@@ -211,22 +211,30 @@ void Tfrm_medium::btn_heuteClick()
 
 // Stores the lending data shown, whatever the editor's result later, and prints the receipt
 // from the stored row. It stores only what OK would take: a refused value is shown and nothing
-// is stored or printed.
+// is stored or printed; so is a lending that another PC changed since the editor's base was
+// read. What it stored is the base from then on, which a later OK compares with.
 void Tfrm_medium::btn_quitungClick()
 {
     auto daten = std::make_unique<Daten>();
     const int32_t key = parseIntegerOr(edt_pk->text(), 0);
     if (key == 0)
         throw Exception(QStringLiteral("Daten müssen zuerst gespeichert werden"));
-    MediumRecord lending;
+    MediumRecord lending = base;
     if (!passes([&] {
             readLending(*this, lending);
             lending.setTage(lendingPeriod(*this));
+            lending.setKey(key);
         }))
         return;
+    const MediumFields written = lendingData | MediumField::Tage;
     try {
-        daten->up_leihe(key, lending.getAusgeliehen(), lending.getDatum(), lending.getTage());
+        daten->in_medium_change(base, lending, written, [&] {
+            daten->up_leihe(key, lending.getAusgeliehen(), lending.getDatum(), lending.getTage());
+        });
+        base.takeFields(lending, written);
         daten->quitung_print(key);
+    } catch (const ChangedElsewhere& change) {
+        showChangedElsewhere(change);
     } catch (const Exception& failure) {
         if (failure.cause() != Exception::Cause::RowGone)
             throw;

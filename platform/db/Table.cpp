@@ -1,6 +1,8 @@
 #include "Table.h"
 
 #include "SqlScan.h"
+#include "Transaction.h"
+#include "sys/ChangedElsewhereText.h"
 #include "sys/Exception.h"
 
 #include <mysql.h>
@@ -13,6 +15,19 @@ std::string quotedName(const QString& name)
 }
 
 } // namespace
+
+std::optional<Table::Row> Table::readRow(MYSQL_RES* result)
+{
+    MYSQL_ROW row = mysql_fetch_row(result);
+    if (row == nullptr)
+        return std::nullopt;
+    const unsigned long* lengths = mysql_fetch_lengths(result);
+    Row values(mysql_num_fields(result));
+    for (size_t i = 0; i < values.size(); ++i)
+        if (row[i] != nullptr)
+            values[i] = AnsiString(row[i], lengths[i]);
+    return values;
+}
 
 Table::Table(Connection& connection, QString tableName)
     : connection_(connection), tableName_(std::move(tableName))
@@ -40,14 +55,8 @@ void Table::open()
         autoIncrement_.push_back((fields[i].flags & AUTO_INCREMENT_FLAG) != 0);
     }
     rows_.clear();
-    while (MYSQL_ROW row = mysql_fetch_row(result)) {
-        const unsigned long* lengths = mysql_fetch_lengths(result);
-        Row values(count);
-        for (unsigned i = 0; i < count; ++i)
-            if (row[i] != nullptr)
-                values[i] = AnsiString(row[i], lengths[i]);
-        rows_.push_back(std::move(values));
-    }
+    while (std::optional<Row> row = readRow(result))
+        rows_.push_back(std::move(*row));
     mysql_free_result(result);
     current_ = rows_.empty() ? -1 : 0;
     state_ = State::Browse;
@@ -206,6 +215,9 @@ std::string Table::keyCondition(const Row& row)
     return condition;
 }
 
+// The columns set to other values than the row was read with are written, unless another writer
+// has stored other values in them meanwhile: the row is held while its stored values are compared,
+// byte for byte as the user saw them, so that none slips in before the write.
 void Table::postEdit()
 {
     Row& row = rows_[static_cast<size_t>(current_)];
@@ -218,10 +230,36 @@ void Table::postEdit()
         assignments += quotedName(columns_[i]) + " = "
                        + (pending_[i] ? connection_.quote(*pending_[i]) : std::string("NULL"));
     }
-    if (!assignments.empty())
+    if (!assignments.empty()) {
+        Transaction change(connection_);
+        checkStoredAsRead(row);
         writeRow("UPDATE " + quotedName(tableName_) + " SET " + assignments + " WHERE " + keyCondition(row));
+        change.commit();
+    }
     row = std::move(pending_);
     pending_.clear();
+}
+
+// A column another writer changed since the row was read, and not to what is pending, is named;
+// the row then holds the stored values, which a later post compares with, and stays pending.
+void Table::checkStoredAsRead(Row& row)
+{
+    MYSQL_RES* result = connection_.query("SELECT * FROM " + quotedName(tableName_) + " WHERE " + keyCondition(row)
+                                          + " FOR UPDATE");
+    std::optional<Row> stored = readRow(result);
+    mysql_free_result(result);
+    if (!stored)
+        rowGone();
+    QStringList changed;
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        const Value& now = (*stored)[i];
+        if (assigned_[i] && pending_[i] != row[i] && now != row[i] && now != pending_[i])
+            changed << storedFieldLine(columns_[i], fromAnsi(now.value_or(AnsiString())));
+    }
+    if (changed.isEmpty())
+        return;
+    row = std::move(*stored);
+    throw Exception(changedElsewhereText(QStringLiteral("der Datensatz"), changed), Exception::Cause::ChangedElsewhere);
 }
 
 void Table::postInsert()

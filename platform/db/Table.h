@@ -11,8 +11,9 @@
 // A whole table, held in memory and edited row by row: changes are written by primary key
 // when a row is posted, naming only the columns that were set, so that columns this program
 // does not know keep their defaults and values. A row that another writer deleted meanwhile
-// fails the post or delete that meets it, and the table reads its rows again. Observers hear
-// of every change of rows, values or state.
+// fails the post or delete that meets it, and the table reads its rows again; a column that
+// another writer changed meanwhile fails the post, which stays pending until it is posted again.
+// Observers hear of every change of rows, values or state.
 class Table : public DataSetLink {
 public:
     using Value = std::optional<AnsiString>;
@@ -59,6 +60,8 @@ private:
     using Row = std::vector<Value>;
     std::string keyCondition(const Row& row);
     void postEdit();
+    void checkStoredAsRead(Row& row);
+    static std::optional<Row> readRow(struct st_mysql_res* result);
     void postInsert();
     void startInsert(int at);
     void writeRow(const std::string& statement);

@@ -10,10 +10,10 @@
 class Exception : public std::exception {
 public:
     // What a caller may act on besides the message: another writer deleted the row a step
-    // works on, or a row it refers to; or the server undid the whole transaction to end a
-    // deadlock with another writer, so nothing of it is stored. It stays with the failure through
-    // every suffix added.
-    enum class Cause { Other, RowGone, ReferenceGone, Deadlock };
+    // works on, or a row it refers to, or changed what the step would write too since it was
+    // read; or the server undid the whole transaction to end a deadlock with another writer, so
+    // nothing of it is stored. It stays with the failure through every suffix added.
+    enum class Cause { Other, RowGone, ReferenceGone, ChangedElsewhere, Deadlock };
 
     explicit Exception(QString message, Cause cause = Cause::Other);
 

@@ -13,10 +13,15 @@ QStringList memoLines(const QPlainTextEdit& memo)
     return lines;
 }
 
-void setMemoLines(QPlainTextEdit& memo, const QStringList& lines)
+QString memoText(const QStringList& lines)
 {
     QStringList text;
     for (const QString& line : lines)
         text << (line.endsWith(QLatin1Char('\r')) ? line.chopped(1) : line);
-    memo.setPlainText(text.join(QLatin1Char('\n')));
+    return text.join(QLatin1Char('\n'));
+}
+
+void setMemoLines(QPlainTextEdit& memo, const QStringList& lines)
+{
+    memo.setPlainText(memoText(lines));
 }

@@ -8,6 +8,9 @@ class QPlainTextEdit;
 // break) is not counted, so an empty memo has no lines.
 QStringList memoLines(const QPlainTextEdit& memo);
 
-// Replaces the memo's text with the lines. A memo line cannot end in CR: text stored with CR LF
-// line ends arrives with the CR still at the end of each line, and it is dropped here.
+// The text a memo shows for the lines. A memo line cannot end in CR: text stored with CR LF line
+// ends arrives with the CR still at the end of each line, and it is dropped here.
+QString memoText(const QStringList& lines);
+
+// Replaces the memo's text with the lines, as memoText gives them.
 void setMemoLines(QPlainTextEdit& memo, const QStringList& lines);

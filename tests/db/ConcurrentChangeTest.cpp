@@ -6,6 +6,7 @@
 
 #include <mysql.h>
 
+#include <chrono>
 #include <future>
 
 class ConcurrentChangeTest : public DbTest {
@@ -117,6 +118,48 @@ TEST_F(ConcurrentChangeTest, ADeadlockRunsTheChangeOnceMoreASecondOneIsSaid)
             EXPECT_EQ(count("stichwort"), 20);
         }
         exec("UPDATE medium SET ausgeliehen = NULL");
+        addKeywords();
+    }
+}
+
+// Between the comparison with what the editor read and the write, no other PC changes what was
+// compared: the change holds the medium's row and its keywords, so that another PC's change of them
+// waits until the change is stored and then goes over it, also from a PC that changes keywords
+// without holding the medium first.
+TEST_F(ConcurrentChangeTest, AChangeHoldsWhatItComparedUntilItIsStored)
+{
+    const struct {
+        const char* name;
+        std::string otherPc;  // ends with the medium's key
+        std::string after;  // author and keywords once both are done
+    } cases[] = {
+        {"a keyword deleted", "DELETE FROM stichwort WHERE wort = 'Wort0' AND medium_fk = ", "Neu|Eins"},
+        {"a keyword renamed", "UPDATE stichwort SET wort = 'Anders' WHERE wort = 'Wort1' AND medium_fk = ", "Neu|Eins"},
+        {"a keyword added", "INSERT INTO stichwort (medium_fk, wort) SELECT medium_pk, 'Zwei' FROM medium WHERE medium_pk = ",
+         "Neu|Eins,Zwei"},
+        {"the author changed", "UPDATE medium SET autor = 'Anders' WHERE medium_pk = ", "Anders|Eins"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MediumRecord base = daten.get_medium(key);
+        MediumRecord wanted = base;
+        wanted.setAutor("Neu");
+        wanted.replaceStichworte({"Eins"});
+        std::future<QString> otherPcDone;
+        daten.in_medium_change(base, wanted, MediumField::Autor | MediumField::Stichworte, [&] {
+            otherPcDone = std::async(std::launch::async, [&] { return failureOf([&] { onOtherPc(c.otherPc); }); });
+            EXPECT_TRUE(waitUntilWorkingOn(otherId, c.otherPc.substr(0, 20))) << "the other PC did not start";
+            EXPECT_EQ(otherPcDone.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout)
+                << "the other PC did not wait";
+            daten.up_medium(key, wanted, MediumField::Autor);
+            daten.del_stichwort(key);
+            daten.stichwort_in(wanted);
+        });
+        EXPECT_EQ(otherPcDone.get(), QStringLiteral("<no failure>"));
+        EXPECT_EQ(scalar("SELECT CONCAT_WS('|', autor, (SELECT GROUP_CONCAT(wort ORDER BY wort) FROM stichwort)) FROM medium"),
+                  c.after);
+        exec("DELETE FROM stichwort");
+        exec("UPDATE medium SET autor = 'Autor'");
         addKeywords();
     }
 }

@@ -97,37 +97,64 @@ TEST_F(ConcurrentSaveTest, AFailedSaveSaysWhyInGermanAndTheNextOkStores)
 
 // The other PC clears the medium's keywords first and then asks for the medium, which the user's
 // OK holds: the server ends the deadlock by undoing the user's change. Nothing of it was stored, so
-// the change runs once more when the other PC is done, and the user notices nothing.
+// the change runs once more when the other PC is done. A user who changed the title alone notices
+// nothing, and the keywords stay cleared; one who changed the keywords too is told that the other
+// PC cleared them, and the next OK stores what the user typed.
 TEST_F(ConcurrentSaveTest, AChangeTheServerUndidInADeadlockRunsOnceMore)
 {
     const Lookups l = addLookups();
-    const int32_t key = addFullMedium("Titel", l);
-    // Many rows make the other PC's change the heavier one, which the server keeps.
-    for (int i = 0; i < 20; ++i)
-        exec("INSERT INTO stichwort (medium_fk, wort) VALUES (" + std::to_string(key) + ", 'Alt" + std::to_string(i) + "')");
-    auto window = openWindow();
-    facade->boxes.clear();
-    const std::string program = programConnection();
-    const std::unique_ptr<Connection> other = otherPc();
-    other->execute("START TRANSACTION");
-    other->execute("DELETE FROM stichwort WHERE medium_fk = " + std::to_string(key));
-    edit(*window, key, [&](Tfrm_medium& e) {
-        std::future<QString> otherPcDone = std::async(std::launch::async, [&] {
-            return failureOf([&] {
-                EXPECT_TRUE(waitUntilWorkingOn(program, "delete from stichwort")) << "the save never reached the keywords";
-                other->execute("SELECT * FROM medium WHERE medium_pk = " + std::to_string(key) + " FOR UPDATE");
-                // The change runs again and waits for the medium, which this PC now holds.
-                EXPECT_TRUE(waitUntilWorkingOn(program, "for update")) << "the change did not run again";
-                other->execute("COMMIT");
+    const struct {
+        const char* name;
+        bool keywordsToo;
+        QStringList boxes;
+    } cases[] = {
+        {"title alone", false, {}},
+        {"title and keywords", true, {changedElsewhereBox({QStringLiteral("Stichworte: (keine)")})}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM stichwort");
+        exec("DELETE FROM medium");
+        const int32_t key = addFullMedium("Titel", l);
+        // Many rows make the other PC's change the heavier one, which the server keeps.
+        for (int i = 0; i < 20; ++i)
+            exec("INSERT INTO stichwort (medium_fk, wort) VALUES (" + std::to_string(key) + ", 'Alt" + std::to_string(i) + "')");
+        auto window = openWindow();
+        facade->boxes.clear();
+        const std::string program = programConnection();
+        const std::unique_ptr<Connection> other = otherPc();
+        other->execute("START TRANSACTION");
+        other->execute("DELETE FROM stichwort WHERE medium_fk = " + std::to_string(key));
+        edit(*window, key, [&](Tfrm_medium& e) {
+            std::future<QString> otherPcDone = std::async(std::launch::async, [&] {
+                return failureOf([&] {
+                    EXPECT_TRUE(waitUntilWorkingOn(program, "from stichwort%for update"))
+                        << "the save never asked for the keywords";
+                    other->execute("SELECT * FROM medium WHERE medium_pk = " + std::to_string(key) + " FOR UPDATE");
+                    // The change runs again and waits for the medium, which this PC now holds.
+                    EXPECT_TRUE(waitUntilWorkingOn(program, "for update")) << "the change did not run again";
+                    other->execute("COMMIT");
+                });
             });
+            if (c.keywordsToo) {
+                changeAndConfirm(e);
+            } else {
+                retype(*e.edt_name, QStringLiteral("Getippt"));
+                clickButton(*e.btn_ok);
+            }
+            EXPECT_EQ(otherPcDone.get(), QStringLiteral("<no failure>")) << "the other PC met the deadlock";
+            EXPECT_EQ(boxTexts(), c.boxes);
+            if (e.isVisible()) {
+                EXPECT_EQ(*scalar("SELECT titel FROM medium"), "Titel") << "nothing of the user's change is stored";
+                clickButton(*e.btn_ok);
+            }
+            if (e.isVisible())
+                clickButton(*e.btn_cansle);
         });
-        changeAndConfirm(e);
-        EXPECT_EQ(otherPcDone.get(), QStringLiteral("<no failure>")) << "the other PC met the deadlock";
-        if (e.isVisible())
-            clickButton(*e.btn_cansle);
-    });
-    EXPECT_EQ(boxTexts(), QStringList{});
-    expectStoredByTheUser(key);
+        EXPECT_EQ(boxTexts(), c.boxes);
+        EXPECT_EQ(*scalar("SELECT titel FROM medium"), "Getippt");
+        EXPECT_EQ(words(key), c.keywordsToo ? (std::vector<std::string>{"Neu", "Neuer"}) : std::vector<std::string>{});
+    }
 }
 
 // The other PC holds the medium and clears its keywords while the user deletes it: the delete waits

@@ -730,3 +730,48 @@ TEST_F(LookupEditorTest, ARowAnotherPcDeletedIsSaidAndTheGridReadsTheTableAgain)
                   (std::vector<SqlRow>{{"Krimi", "7"}}));
     }
 }
+
+// Another PC renames an entry that the user renames too: posting stores nothing, one box names the
+// name stored there, compared byte for byte, and the grid keeps what was typed; posting again
+// stores it. A name both stored alike is no conflict.
+TEST_F(LookupEditorTest, ANameAnotherPcChangedMeanwhileIsSaidAndTheNextPostStoresWhatWasTyped)
+{
+    Tfrm_main window;
+    const struct {
+        const char* name;
+        const char* otherPc;  // the name the other PC stores meanwhile
+        bool said;
+    } cases[] = {
+        {"another name", "Krimi", true},
+        {"the name in other letter case", "ROMAN", true},
+        {"the name typed here", "Lyrik", false},
+    };
+    for (const EditorCase& editor : editors) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(editor.className) + ", " + c.name);
+            exec("DELETE FROM " + editor.tableName);
+            addNames(editor, "('Roman')");
+            const std::string key = *scalar("SELECT " + editor.key + " FROM " + editor.tableName);
+            facade->boxes.clear();
+            runEditor(window, editor, [&](LookupEditor& dialog) {
+                DbGrid& grid = *dialog.grid();
+                typeIntoCell(grid, 0, QStringLiteral("Lyrik"));
+                exec("UPDATE " + editor.tableName + " SET " + editor.name + " = '" + c.otherPc + "'");
+                clickButton(*dialog.navigator()->button(DbNavigator::Post));
+                if (!c.said)
+                    return;
+                EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("error:An einem anderen PC wurde der Datensatz inzwischen "
+                                                                 "geändert:\n%1: „%2“\nHier wurde nichts gespeichert, "
+                                                                 "Ihre Eingaben stehen noch da. Speichern Sie noch "
+                                                                 "einmal, ersetzen sie diese Werte.")
+                                                      .arg(QString::fromStdString(editor.name), QString::fromLatin1(c.otherPc))});
+                EXPECT_EQ(nameOf(editor, std::stoi(key)), c.otherPc) << "nothing is stored";
+                EXPECT_EQ(table(editor).state(), Table::State::Edit);
+                EXPECT_EQ(shownNames(grid), QStringList{"Lyrik"});
+                clickButton(*dialog.navigator()->button(DbNavigator::Post));
+            });
+            EXPECT_EQ(facade->boxes.size(), c.said ? 1u : 0u) << boxTexts().join('\n').toStdString();
+            EXPECT_EQ(nameOf(editor, std::stoi(key)), "Lyrik");
+        }
+    }
+}

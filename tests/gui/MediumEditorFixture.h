@@ -34,6 +34,18 @@
 
 inline const QString globalSuffix = QStringLiteral(". Es ist ein schwerer Ausnahmefehler aufgetreten.");
 
+// The box that names what another PC stored, since the editor read the medium, in fields that the
+// user changed too: one line for each such field, its caption and the stored value.
+inline QString changedElsewhereBox(const QStringList& fields)
+{
+    return QStringLiteral("error:") + (QStringList{QStringLiteral("An einem anderen PC wurde das Medium inzwischen geändert:")}
+                                       + fields
+                                       + QStringList{QStringLiteral("Hier wurde nichts gespeichert, Ihre Eingaben stehen "
+                                                                    "noch da. Speichern Sie noch einmal, ersetzen sie "
+                                                                    "diese Werte.")})
+                                          .join(QLatin1Char('\n'));
+}
+
 // Prints into a PDF file in place of a printer once a path is given, else as scripted; counts the
 // print dialogs.
 class PrintingFacade : public ScriptedFacade {

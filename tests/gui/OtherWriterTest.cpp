@@ -25,24 +25,23 @@ TEST_F(OtherWriterTest, AChangeToAMediumAnotherPcDeletedIsSaidAndTheListReadAgai
         const char* name;
         std::function<void(Tfrm_medium&)> change;
         QPushButton* Tfrm_medium::*button;
-        QString suffix;
     } cases[] = {
-        {"title", [](Tfrm_medium& e) { retype(*e.edt_name, QStringLiteral("Anders")); }, &Tfrm_medium::btn_ok, {}},
+        {"title", [](Tfrm_medium& e) { retype(*e.edt_name, QStringLiteral("Anders")); }, &Tfrm_medium::btn_ok},
         {"keywords added", [](Tfrm_medium& e) { retype(*e.mem_stichwort, QStringLiteral("K1\nNeu")); },
-         &Tfrm_medium::btn_ok, {}},
-        {"keywords cleared", [](Tfrm_medium& e) { retype(*e.mem_stichwort, QString()); }, &Tfrm_medium::btn_ok, {}},
+         &Tfrm_medium::btn_ok},
+        {"keywords cleared", [](Tfrm_medium& e) { retype(*e.mem_stichwort, QString()); }, &Tfrm_medium::btn_ok},
         {"borrower",
          [](Tfrm_medium& e) {
              clickTab(*e.tab_medium, ausleihPage);
              retype(*e.edt_auslei, QStringLiteral("Max"));
          },
-         &Tfrm_medium::btn_ok, {}},
+         &Tfrm_medium::btn_ok},
         {"receipt",
          [](Tfrm_medium& e) {
              clickTab(*e.tab_medium, ausleihPage);
              retype(*e.edt_auslei, QStringLiteral("Max"));
          },
-         &Tfrm_medium::btn_quitung, QStringLiteral(". Ausleihdaten können nicht in die DB geschrieben werden")},
+         &Tfrm_medium::btn_quitung},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -59,7 +58,7 @@ TEST_F(OtherWriterTest, AChangeToAMediumAnotherPcDeletedIsSaidAndTheListReadAgai
             if (e.isVisible())
                 clickButton(*e.btn_cansle);
         });
-        EXPECT_EQ(boxTexts(), QStringList{"error:" + mediumGone(key).message() + c.suffix});
+        EXPECT_EQ(boxTexts(), QStringList{"error:" + mediumGone(key).message()});
         EXPECT_EQ(column(*window->strg_main, 1), QStringList{"Bleibt"}) << "the list is read again";
         EXPECT_EQ(count("medium"), 1) << "the deleted medium is not written again";
         EXPECT_EQ(count("stichwort"), 0);
@@ -215,6 +214,164 @@ TEST_F(OtherWriterTest, OnlyTheFieldsTheUserChangedAreCheckedAndWritten)
     EXPECT_EQ(rows("SELECT titel, autor, tage FROM medium"), (std::vector<SqlRow>{{"Neuer Titel", "Anderer PC", "99"}}));
     EXPECT_EQ(description(key), storedDescription);
     EXPECT_EQ(words(key), (std::vector<std::string>{"K1", "K2"}));
+}
+
+// Another PC stores a change of a field that the user changes too, after the editor read the
+// medium. OK stores nothing and one box names the field with the value stored there, compared byte
+// for byte as the user saw it; the editor keeps what was typed, and the next OK stores it. What the
+// other PC changed that the user did not stays, and a value both stored alike is no conflict.
+TEST_F(OtherWriterTest, AFieldAnotherPcChangedTooIsNamedAndTheNextOkStoresWhatWasTyped)
+{
+    const Lookups l = addLookups();
+    exec("INSERT INTO standort (ort) VALUES ('Keller'), ('Garage')");
+    exec("INSERT INTO mediumtyp (typ) VALUES ('CD'), ('DVD')");
+    exec("INSERT INTO kategorie (name) VALUES ('Krimi'), ('Sachbuch')");
+    const std::string keywords = "(SELECT GROUP_CONCAT(wort ORDER BY wort) FROM stichwort WHERE medium_fk = medium_pk)";
+    auto lending = [](QLineEdit* Tfrm_medium::*field, const char* typed) {
+        return [field, typed](Tfrm_medium& e) {
+            clickTab(*e.tab_medium, ausleihPage);
+            retype(*(e.*field), QString::fromUtf8(typed));
+        };
+    };
+    auto typed = [](auto field, const char* text) {
+        return [field, text](Tfrm_medium& e) { retype(*(e.*field), QString::fromUtf8(text)); };
+    };
+    const struct {
+        const char* name;
+        std::function<void(Tfrm_medium&)> change;  // what the user types
+        EditorControl focused;  // where the box leaves the user
+        std::vector<std::string> otherPc;  // the other PC's statements meanwhile
+        QStringList named;  // the box's lines; none: no box
+        std::string column;  // of the medium after the last OK
+        std::string expected;
+    } cases[] = {
+        {"title; the year the other PC changed stays", typed(&Tfrm_medium::edt_name, "Von A"), fieldOf(&Tfrm_medium::edt_name),
+         {"UPDATE medium SET titel = 'Von B', jahr = '1999'"}, {"Titel: „Von B“"}, "CONCAT_WS('|', titel, jahr)",
+         "Von A|1999"},
+        {"author; the keyword the other PC changed stays", typed(&Tfrm_medium::edt_autor, "Von A"),
+         fieldOf(&Tfrm_medium::edt_autor),
+         {"UPDATE medium SET autor = 'Von B'", "DELETE FROM stichwort WHERE wort = 'K2'",
+          "INSERT INTO stichwort SELECT medium_pk, 'K3' FROM medium"},
+         {"Autor: „Von B“"}, "CONCAT_WS('|', autor, " + keywords + ")", "Von A|K1,K3"},
+        {"author in other letter case", typed(&Tfrm_medium::edt_autor, "Von A"), fieldOf(&Tfrm_medium::edt_autor),
+         {"UPDATE medium SET autor = 'AUTOR'"}, {"Autor: „AUTOR“"}, "autor", "Von A"},
+        {"ISBN with a trailing blank", typed(&Tfrm_medium::edt_isbn, "222"), fieldOf(&Tfrm_medium::edt_isbn),
+         {"UPDATE medium SET isbn = '111 '"}, {"ISBN-Nummer: „111 “"}, "isbn", "222"},
+        {"year", typed(&Tfrm_medium::edt_jahr, "2001"), fieldOf(&Tfrm_medium::edt_jahr),
+         {"UPDATE medium SET jahr = '1999'"}, {"Jahr: „1999“"}, "jahr", "2001"},
+        {"location", typed(&Tfrm_medium::cbo_standort, "Keller"), fieldOf(&Tfrm_medium::cbo_standort),
+         {"UPDATE medium SET ort_fk = (SELECT standort_pk FROM standort WHERE ort = 'Garage')"}, {"Standort: „Garage“"},
+         "(SELECT ort FROM standort WHERE standort_pk = ort_fk)", "Keller"},
+        {"type", typed(&Tfrm_medium::cbo_typ, "CD"), fieldOf(&Tfrm_medium::cbo_typ),
+         {"UPDATE medium SET typ_fk = (SELECT mediumtyp_pk FROM mediumtyp WHERE typ = 'DVD')"}, {"Typ: „DVD“"},
+         "(SELECT typ FROM mediumtyp WHERE mediumtyp_pk = typ_fk)", "CD"},
+        {"category", typed(&Tfrm_medium::cbo_kategorie, "Krimi"), fieldOf(&Tfrm_medium::cbo_kategorie),
+         {"UPDATE medium SET kategorie_fk = (SELECT kategorie_pk FROM kategorie WHERE name = 'Sachbuch')"},
+         {"Kategorie: „Sachbuch“"}, "(SELECT name FROM kategorie WHERE kategorie_pk = kategorie_fk)", "Krimi"},
+        {"description",
+         [](Tfrm_medium& e) {
+             clickTab(*e.tab_medium, beschreibungPage);
+             clickInto(*e.mem_beschrieb);
+             pasteOver(QStringLiteral("Von A"));
+         },
+         fieldOf(&Tfrm_medium::mem_beschrieb), {"UPDATE medium SET beschreibung = 'Von B\r\nZeile 2\r\n'"},
+         {"Beschreibung: „Von B\nZeile 2“"}, "beschreibung", "Von A\r\n"},
+        {"keywords: one added here, one removed there", typed(&Tfrm_medium::mem_stichwort, "K1\nK2\nNeu"),
+         fieldOf(&Tfrm_medium::mem_stichwort), {"DELETE FROM stichwort WHERE wort = 'K1'"}, {"Stichworte: „K2“"}, keywords,
+         "K1,K2,Neu"},
+        {"borrower", lending(&Tfrm_medium::edt_auslei, "Max"), fieldOf(&Tfrm_medium::edt_auslei),
+         {"UPDATE medium SET ausgeliehen = 'Berta'"}, {"Ausgeliehen an: „Berta“"}, "ausgeliehen", "Max"},
+        {"borrower cleared there", lending(&Tfrm_medium::edt_auslei, "Max"), fieldOf(&Tfrm_medium::edt_auslei),
+         {"UPDATE medium SET ausgeliehen = NULL"}, {"Ausgeliehen an: (leer)"}, "ausgeliehen", "Max"},
+        {"lending date", [](Tfrm_medium& e) { typeLendingDate(e, QStringLiteral("05.04.2024")); },
+         fieldOf(&Tfrm_medium::dat_datum), {"UPDATE medium SET datum = '2024-03-02 17:30'"}, {"Datum: „02.03.2024“"},
+         "datum", "2024-04-05 00:00:00"},
+        {"period", lending(&Tfrm_medium::edt_tage, "21"), fieldOf(&Tfrm_medium::edt_tage), {"UPDATE medium SET tage = 30"},
+         {"Ausleihfrist: „30“"}, "tage", "21"},
+        {"title and keywords at once",
+         [](Tfrm_medium& e) {
+             retype(*e.mem_stichwort, QStringLiteral("Neu"));
+             retype(*e.edt_name, QStringLiteral("Von A"));
+         },
+         fieldOf(&Tfrm_medium::edt_name), {"UPDATE medium SET titel = 'Von B'", "DELETE FROM stichwort"},
+         {"Titel: „Von B“", "Stichworte: (keine)"}, "CONCAT_WS('|', titel, " + keywords + ")", "Von A|Neu"},
+        {"the same author there as here", typed(&Tfrm_medium::edt_autor, "Gleich"), fieldOf(&Tfrm_medium::edt_autor),
+         {"UPDATE medium SET autor = 'Gleich'"}, {}, "autor", "Gleich"},
+    };
+    auto window = openWindow();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t key = freshMedium(*window, l);
+        edit(*window, key, [&](Tfrm_medium& e) {
+            c.change(e);
+            const QString shown = shownText(c.focused(e));
+            for (const std::string& sql : c.otherPc)
+                exec(sql);
+            const std::vector<SqlRow> otherPcLeft = stored(key);
+            clickButton(*e.btn_ok);
+            if (c.named.isEmpty())
+                return;
+            ASSERT_TRUE(e.isVisible()) << "the editor stays";
+            EXPECT_EQ(boxTexts(), QStringList{changedElsewhereBox(c.named)});
+            EXPECT_EQ(stored(key), otherPcLeft) << "nothing is stored";
+            EXPECT_EQ(focusedControl(), c.focused(e));
+            EXPECT_EQ(shownText(c.focused(e)), shown) << "what was typed stays";
+            // Enter confirms where it does not start a new line.
+            if (qobject_cast<QLineEdit*>(focusedControl()) != nullptr)
+                pressKey(Qt::Key_Return);
+            else
+                clickButton(*e.btn_ok);
+        });
+        EXPECT_EQ(facade->boxes.size(), c.named.isEmpty() ? 0u : 1u) << boxTexts().join('\n').toStdString();
+        EXPECT_EQ(scalar("SELECT " + c.column + " FROM medium"), c.expected);
+    }
+}
+
+// The receipt stores the lending data at once: over another PC's lending it stores and prints
+// nothing and names it, as OK does. What it stored is the editor's base from then on, so that OK
+// after it finds only what another PC stored since.
+TEST_F(OtherWriterTest, TheReceiptStoresNoLendingOverAnotherPcsAndOkComparesWithWhatItStored)
+{
+    const Lookups l = addLookups();
+    const struct {
+        const char* name;
+        std::string otherPcAfterReceipt;
+        QStringList namedAtOk;
+        std::string expected;  // borrower and period at the end
+    } cases[] = {
+        {"the period changed there since", "UPDATE medium SET tage = 30", {}, "Max|30"},
+        {"the borrower changed there since", "UPDATE medium SET ausgeliehen = 'Carla'", {"Ausgeliehen an: „Carla“"},
+         "Max|14"},
+    };
+    auto window = openWindow();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t key = freshMedium(*window, l);
+        printer->printDialogs = 0;
+        printer->pdfPath = home.filePath(QStringLiteral("quittung.pdf"));
+        edit(*window, key, [&](Tfrm_medium& e) {
+            clickTab(*e.tab_medium, ausleihPage);
+            retype(*e.edt_auslei, QStringLiteral("Max"));
+            exec("UPDATE medium SET ausgeliehen = 'Berta'");
+            clickButton(*e.btn_quitung);
+            EXPECT_EQ(boxTexts(), QStringList{changedElsewhereBox({QStringLiteral("Ausgeliehen an: „Berta“")})});
+            EXPECT_EQ(printer->printDialogs, 0) << "nothing is printed";
+            EXPECT_EQ(*scalar("SELECT ausgeliehen FROM medium"), "Berta");
+            EXPECT_EQ(e.edt_auslei->text(), QStringLiteral("Max"));
+            facade->boxes.clear();
+            clickButton(*e.btn_quitung);
+            EXPECT_EQ(boxTexts(), QStringList{});
+            EXPECT_EQ(printer->printDialogs, 1);
+            EXPECT_EQ(*scalar("SELECT ausgeliehen FROM medium"), "Max");
+            exec(c.otherPcAfterReceipt);
+            clickButton(*e.btn_ok);
+            EXPECT_EQ(boxTexts(), c.namedAtOk.isEmpty() ? QStringList{} : QStringList{changedElsewhereBox(c.namedAtOk)});
+            if (e.isVisible())
+                clickButton(*e.btn_ok);
+        });
+        EXPECT_TRUE(pdfText(printer->pdfPath).contains(QStringLiteral("Max")));
+        EXPECT_EQ(scalar("SELECT CONCAT_WS('|', ausgeliehen, tage) FROM medium"), c.expected);
+    }
 }
 
 // A store that failed leaves nothing behind, and OK stores the medium once. Had the server stored it

@@ -33,3 +33,6 @@ struct Change {
 
 // What a PC says each time it meets the other PC's work on a medium.
 inline const QString metTheOther = QStringLiteral("met the other");
+
+// How the box begins that names what the other PC stored in the fields a change writes too.
+inline const QString changedElsewhereHead = QStringLiteral("An einem anderen PC wurde das Medium inzwischen geändert:");

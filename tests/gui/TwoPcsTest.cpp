@@ -8,9 +8,10 @@
 
 // Two PCs work on the same few media at once, as fast as their windows let them: each changes,
 // deletes and adds media from the ribbon with the editor confirmed, until each has met the other's
-// work on a medium (a medium the other changed last, or deleted meanwhile) `meetings` times.
-// Neither meets a deadlock, a lock wait or any failure but a medium the other deleted, and every
-// medium ends as one whole confirmed change left it.
+// work on a medium (a medium the other changed last, changed meanwhile, or deleted meanwhile)
+// `meetings` times. Neither meets a deadlock, a lock wait or any failure but a medium the other
+// deleted or a box naming the other's change of the fields it changes too, after which it confirms
+// again; every medium ends as one whole confirmed change left it.
 class TwoPcsTest : public GuiTest {
 protected:
     // Often enough that the two PCs took turns on the same media time and again.

@@ -112,6 +112,45 @@ TEST(MediumRecord, ListsAndUncheckedFields)
     EXPECT_EQ(r.getStichworte().size(), 2u);
 }
 
+// Two states of a medium differ in a field as the user sees it: letter case and trailing blanks
+// count, which the tables' collation would overlook; the CR of a stored line end, the order of the
+// keywords and the time of day of the lending date do not, which the editor does not show.
+TEST(MediumRecord, FieldsDifferAsTheEditorShowsThem)
+{
+    MediumRecord read;
+    read.setTitel("Titel");
+    read.setBeschreibung({"Zeile\r"});
+    read.setStichworte({"a", "b"});
+    read.setDatum(DateTime::fromDate(QDate(2024, 3, 1)));
+    const struct {
+        const char* name;
+        std::function<void(MediumRecord&)> change;
+        MediumFields differing;
+    } cases[] = {
+        {"the same", [](MediumRecord&) {}, {}},
+        {"title in other letter case", [](MediumRecord& m) { m.setTitel("TITEL"); }, MediumField::Titel},
+        {"title with a trailing blank", [](MediumRecord& m) { m.setTitel("Titel "); }, MediumField::Titel},
+        {"description without its CR", [](MediumRecord& m) { m.setBeschreibung({"Zeile"}); }, {}},
+        {"description with a trailing blank", [](MediumRecord& m) { m.setBeschreibung({"Zeile \r"}); },
+         MediumField::Beschreibung},
+        {"keywords in another order", [](MediumRecord& m) { m.replaceStichworte({"b", "a"}); }, {}},
+        {"a keyword in other letter case", [](MediumRecord& m) { m.replaceStichworte({"A", "b"}); },
+         MediumField::Stichworte},
+        {"no keywords", [](MediumRecord& m) { m.replaceStichworte({}); }, MediumField::Stichworte},
+        {"lending date later that day", [](MediumRecord& m) { m.setDatum(DateTime(m.getDatum().value() + 0.7)); }, {}},
+        {"lending date a day later", [](MediumRecord& m) { m.setDatum(DateTime(m.getDatum().value() + 1)); },
+         MediumField::Datum},
+    };
+    const MediumFields all = mediumData | lendingData | MediumField::Stichworte;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MediumRecord other = read;
+        c.change(other);
+        EXPECT_EQ(differingFields(read, other, all), c.differing);
+        EXPECT_EQ(differingFields(read, other, all & ~c.differing), MediumFields()) << "only the fields asked for";
+    }
+}
+
 TEST(DescriptionText, WritingAndSplitting)
 {
     struct Case {
