@@ -13,6 +13,7 @@
 #include "UserInput.h"
 #include "Waiting.h"
 #include "WindowNumbersCheck.h"
+#include "XTools.h"
 
 #include "db/HeadStart.h"
 #include "ui/FramePlacement.h"
@@ -42,21 +43,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
-#include <QtEndian>
 
 #include <array>
 #include <ostream>
 
 namespace {
-
-// Runs xdotool with the arguments and waits for it.
-void xdotool(const QStringList& arguments)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"), arguments);
-    ASSERT_TRUE(tool.waitForFinished(patience)) << arguments.join(' ').toStdString();
-    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-}
 
 // The output of one of the X tools.
 QString xtool(const QString& tool, const QStringList& arguments)
@@ -197,44 +188,6 @@ public:
         HelpWindow::showTopic(topic);
     }
 };
-
-// A window of the X server as xwd, the X screen capture tool, sees it: the picture in its dump
-// format (a big-endian header, the colours, then the pixels in the byte order the header names).
-QImage capturedByXwd(WId window)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("xwd"), {QStringLiteral("-silent"), QStringLiteral("-id"), QString::number(window)});
-    if (!tool.waitForFinished(patience))
-        return {};
-    const QByteArray dump = tool.readAllStandardOutput();
-    if (dump.size() < 100)
-        return {};
-    auto field = [&dump](int index) { return qFromBigEndian<quint32>(dump.constData() + 4 * index); };
-    const int width = int(field(4));
-    const int height = int(field(5));
-    const bool lowByteFirst = field(7) == 0;
-    const int bytesPerLine = int(field(12));
-    const quint32 masks[3] = {field(14), field(15), field(16)};
-    const qsizetype pixels = qsizetype(field(0)) + 12 * qsizetype(field(19));
-    const int bytesPerPixel = width > 0 ? bytesPerLine / width : 0;
-    if (bytesPerPixel < 3 || dump.size() < pixels + qsizetype(bytesPerLine) * height)
-        return {};
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const auto* at = reinterpret_cast<const uchar*>(dump.constData() + pixels + qsizetype(y) * bytesPerLine
-                                                            + qsizetype(x) * bytesPerPixel);
-            quint32 value = 0;
-            for (int b = 0; b < bytesPerPixel; ++b)
-                value |= quint32(at[lowByteFirst ? b : bytesPerPixel - 1 - b]) << (8 * b);
-            int rgb[3];
-            for (int c = 0; c < 3; ++c)
-                rgb[c] = int((value & masks[c]) >> qCountTrailingZeroBits(masks[c]));
-            image.setPixel(x, y, qRgb(rgb[0], rgb[1], rgb[2]));
-        }
-    }
-    return image;
-}
 
 // The windows inside a window of the X server, with their places in it; `parent` receives the
 // window that holds it.
