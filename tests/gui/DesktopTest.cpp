@@ -179,16 +179,6 @@ QWidget* openedHelp()
     return opened ? help : nullptr;
 }
 
-// Opens the real help window as the program's help handler does, besides recording the topic.
-class HelpingFacade : public ScriptedFacade {
-public:
-    void help(const QString& topic) override
-    {
-        ScriptedFacade::help(topic);
-        HelpWindow::showTopic(topic);
-    }
-};
-
 // The windows inside a window of the X server, with their places in it; `parent` receives the
 // window that holds it.
 struct XWindow {
@@ -279,8 +269,10 @@ bool textPaintedIn(const QImage& image, const QRect& area)
 // Shows the program's real boxes (error, information, question, input, PDF title), and with
 // `realDialogs` its dialogs too; `answer` acts in each once it is framed and active on the
 // screen, as the user then sees it. However the answer ends, the box does not outlive it.
-class RealBoxesFacade : public HelpingFacade {
+class RealBoxesFacade : public ScriptedFacade {
 public:
+    RealBoxesFacade() { realHelp = true; }
+
     std::function<void(QDialog&)> answer;
     bool realDialogs = false;
     int closedBoxes = 0;
@@ -394,9 +386,7 @@ protected:
     void SetUp() override
     {
         GuiTest::SetUp();
-        auto helping = std::make_unique<HelpingFacade>();
-        facade = helping.get();
-        setWindowFacade(std::move(helping));
+        facade->realHelp = true;
     }
     void TearDown() override
     {
@@ -493,6 +483,27 @@ TEST_F(DesktopTest, WindowNumbersNoScreenCanShowGiveAFramedWindowOnTheScreen)
              {50, 40, 700, 500}, {30, 250, 150, 250, 1280, 120}},
         },
         [this] { return openWindow(); });
+}
+
+// A size stored without a place, as a close on a Wayland desktop leaves it: the window manager
+// places the window in that size without a word, and the close stores the place too.
+TEST_F(DesktopTest, ASizeStoredWithoutAPlaceOpensWhereTheWindowManagerPutsIt)
+{
+    writeSettings(testSettings());
+    WindowSettings stored;
+    stored.createKey();
+    stored.writeInteger(QStringLiteral("width"), 700);
+    stored.writeInteger(QStringLiteral("height"), 500);
+    for (size_t i = 0; i < someColumns.size(); ++i)
+        stored.writeInteger(QStringLiteral("column%1").arg(i), someColumns[i]);
+    auto window = openWindow();
+    waitUntil([&] { return frameOf(*window).size() == QSize(700, 500); });
+    const QRect frame = frameOf(*window);
+    EXPECT_EQ(frame.size(), QSize(700, 500));
+    EXPECT_TRUE(window->screen()->availableGeometry().contains(frame)) << testing::PrintToString(frame);
+    EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
+    window->close();
+    EXPECT_EQ(storedWindowSettings(), windowNumbers(frame.top(), frame.left(), 700, 500, someColumns));
 }
 
 TEST_F(DesktopTest, HelpFromAModalDialogOpensInFrontOnTheScreenAndTakesInput)

@@ -12,6 +12,7 @@
 
 #include "ui/FramePlacement.h"
 #include "ui/HeaderControl.h"
+#include "ui/HelpWindow.h"
 #include "ui/WindowSettings.h"
 
 #include <QApplication>
@@ -63,6 +64,12 @@ protected:
             screens << screen->geometry();
         ASSERT_EQ(screens, (QList<QRect>{smallScreen, bigScreen})) << "the test desktop's screens";
         writeSettings(testSettings());
+    }
+    void TearDown() override
+    {
+        HelpWindow::closeOpen();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        GuiTest::TearDown();
     }
 
     // The user moves the mouse onto the screen they work on.
@@ -188,4 +195,24 @@ TEST_F(WaylandTest, AFirstStartStoresTheSizeAloneAndTheNextStartTakesIt)
     expectShown(*window, bigScreen, first);
     EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
     EXPECT_EQ(window->hec_main->sectionWidth(1), defaultColumns[1]);
+}
+
+// Help from a window whose place nobody knows opens in its own size: no room beside the window is
+// reckoned from the place the window only reads as.
+TEST_F(WaylandTest, HelpFromAWideWindowOpensInItsOwnSize)
+{
+    storeWindowSettings(windowNumbers(0, 1366, 2000, 1000, someColumns));
+    facade->realHelp = true;
+    pointInto(bigScreen);
+    auto window = openWindow();
+    expectShown(*window, bigScreen, {2000, 1000});
+    xdotool({QStringLiteral("key"), QStringLiteral("F1")});
+    QWidget* help = nullptr;
+    EXPECT_TRUE(waitUntil([&help] {
+        help = HelpWindow::openWindow();
+        return help != nullptr && help->focusWidget() != nullptr && help->focusWidget()->hasFocus();
+    })) << "no help came";
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(facade->helpTopics.size(), 1);
+    EXPECT_EQ(frameOf(*help).size(), QSize(700, 550)) << "the help window's own size";
 }
