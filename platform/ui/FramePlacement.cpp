@@ -245,7 +245,8 @@ QRect fittedOnItsScreen(const QWidget& window, const QSize& size)
 }
 
 // Fits a window into its frame once more when the window system tells the screen the window
-// opened on; done once the window is open (activated) or closed before.
+// opened on (the widget hears of its native window's new screen); done once the window is open
+// (activated) or closed before.
 class ScreenFit : public QObject {
 public:
     ScreenFit(QWidget* window, FrameFit::Target target) : QObject(window), window_(window), target_(std::move(target))
@@ -358,8 +359,9 @@ void sizeFrame(QWidget* window, QSize frame)
     const QScreen* roomiest = roomiestScreen(size);
     if (!framed(*window) && roomiest != nullptr) {
         const QRect area = roomiest->availableGeometry();
-        // A compositor opens the window on a screen of its choosing, and Qt tells which only when
-        // it is another than the one the window stood on: one that shows the window whole if any.
+        // A compositor opens the window on a screen of its own choosing, and Qt tells which only
+        // when it is not the one the window was put on: put on the screen that shows most of it,
+        // the window is fitted to another one once that is told.
         if (!windowPlacesKnown())
             window->move(area.topLeft());
         window->resize(size.boundedTo(area.size()).shrunkBy(margins));
