@@ -215,11 +215,11 @@ QSize usableSize(const QSize& stored, const QSize& smallest, const QSize& fallba
 }
 
 // The screen that shows most of a frame of this size.
-const QScreen* roomiestScreen(const QSize& size)
+QScreen* roomiestScreen(const QSize& size)
 {
-    const QScreen* roomiest = nullptr;
+    QScreen* roomiest = nullptr;
     qint64 most = -1;
-    for (const QScreen* screen : QGuiApplication::screens()) {
+    for (QScreen* screen : QGuiApplication::screens()) {
         const QSize shown = size.boundedTo(screen->availableGeometry().size());
         const qint64 room = qint64(shown.width()) * shown.height();
         if (room > most) {
@@ -356,14 +356,17 @@ void sizeFrame(QWidget* window, QSize frame)
 {
     const QMargins margins = likelyFrameMargins(*window);
     const QSize size = usableSize(frame, smallestFrame(*window, margins), window->size().grownBy(margins));
-    const QScreen* roomiest = roomiestScreen(size);
+    QScreen* roomiest = roomiestScreen(size);
     if (!framed(*window) && roomiest != nullptr) {
         const QRect area = roomiest->availableGeometry();
         // A compositor opens the window on a screen of its own choosing, and Qt tells which only
-        // when it is not the one the window was put on: put on the screen that shows most of it,
-        // the window is fitted to another one once that is told.
-        if (!windowPlacesKnown())
+        // when it is not the one the window was put on: put on the screen that shows most of it
+        // (a window not yet created goes by its place, one created already by its screen), the
+        // window is fitted to another one once that is told.
+        if (!windowPlacesKnown()) {
+            window->setScreen(roomiest);
             window->move(area.topLeft());
+        }
         window->resize(size.boundedTo(area.size()).shrunkBy(margins));
     }
     const auto fitted = [window, size](QMargins) { return fittedOnItsScreen(*window, size); };

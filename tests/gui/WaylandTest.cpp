@@ -4,8 +4,11 @@
 // choose one. The user's mouse and keys are xdotool's, sent through the X server that holds
 // weston's screens; what the user sees is that X server's picture of them.
 #include "Application.h"
+#include "Db_frm.h"
 #include "GuiTest.h"
 #include "Main_frm.h"
+#include "ShownModally.h"
+#include "UserInput.h"
 #include "Waiting.h"
 #include "WindowNumbersCheck.h"
 #include "XTools.h"
@@ -16,7 +19,9 @@
 #include "ui/WindowSettings.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
 
 #include <memory>
@@ -153,6 +158,24 @@ TEST_F(WaylandTest, TheSizeTheUserGaveTheWindowComesBackOnTheScreenItOpensOn)
     // The user now works on the small screen: the window opens there, as large as that screen.
     pointInto(smallScreen);
     auto window = openWindow();
+    expectShown(*window, smallScreen, smallScreen.size());
+}
+
+// A start whose connection dialog came first (the user cancels it): the window exists before it
+// gets its size, and is fitted all the same to the screen it opens on.
+TEST_F(WaylandTest, AWindowBuiltBeforeTheConnectionDialogIsFittedToTheScreenItOpensOn)
+{
+    storeWindowSettings(windowNumbers(140, 1600, 1800, 1000, someColumns));
+    QFile::remove(settingsPath());
+    facade->dialogScripts.push_back([](QDialog& dialog) {
+        auto& db = dynamic_cast<Tfrm_db&>(dialog);
+        ShownModally shown(db);
+        clickButton(*db.btn_abbrechen);
+        return db.result();
+    });
+    pointInto(smallScreen);
+    auto window = openWindow();
+    EXPECT_TRUE(facade->dialogScripts.empty());
     expectShown(*window, smallScreen, smallScreen.size());
 }
 
