@@ -3,6 +3,7 @@
 // xdotool's, sent through the X server like a person's.
 #include "Application.h"
 #include "Db_frm.h"
+#include "DialogScripts.h"
 #include "GuiTest.h"
 #include "LookupEditor.h"
 #include "Main_frm.h"
@@ -447,12 +448,7 @@ TEST_F(DesktopTest, TheWindowComesBackAsItWasClosedThroughEveryRestart)
     }
     // A start whose connection dialog came first: the window exists before it is placed.
     QFile::remove(settingsPath());
-    facade->dialogScripts.push_back([](QDialog& dialog) {
-        auto& db = dynamic_cast<Tfrm_db&>(dialog);
-        ShownModally shown(db);
-        clickButton(*db.btn_abbrechen);
-        return db.result();
-    });
+    facade->dialogScripts.push_back(cancelConnectionDialog);
     auto window = openWindow();
     EXPECT_TRUE(facade->dialogScripts.empty());
     waitUntil([&] { return frameOf(*window) == closedFrame; });

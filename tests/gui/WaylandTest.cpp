@@ -4,11 +4,9 @@
 // choose one. The user's mouse and keys are xdotool's, sent through the X server that holds
 // weston's screens; what the user sees is that X server's picture of them.
 #include "Application.h"
-#include "Db_frm.h"
+#include "DialogScripts.h"
 #include "GuiTest.h"
 #include "Main_frm.h"
-#include "ShownModally.h"
-#include "UserInput.h"
 #include "Waiting.h"
 #include "WindowNumbersCheck.h"
 #include "XTools.h"
@@ -21,7 +19,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
-#include <QPushButton>
 #include <QScreen>
 
 #include <memory>
@@ -167,12 +164,7 @@ TEST_F(WaylandTest, AWindowBuiltBeforeTheConnectionDialogIsFittedToTheScreenItOp
 {
     storeWindowSettings(windowNumbers(140, 1600, 1800, 1000, someColumns));
     QFile::remove(settingsPath());
-    facade->dialogScripts.push_back([](QDialog& dialog) {
-        auto& db = dynamic_cast<Tfrm_db&>(dialog);
-        ShownModally shown(db);
-        clickButton(*db.btn_abbrechen);
-        return db.result();
-    });
+    facade->dialogScripts.push_back(cancelConnectionDialog);
     pointInto(smallScreen);
     auto window = openWindow();
     EXPECT_TRUE(facade->dialogScripts.empty());
