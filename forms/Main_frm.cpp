@@ -330,12 +330,20 @@ void Tfrm_main::restoreWindowSettings()
         columnWidths = defaultColumnWidths;
         return;
     }
-    std::array<int32_t, 4> window{};
-    for (size_t i = 0; i < window.size(); ++i)
-        window[i] = settings.readInteger(QString::fromLatin1(windowValues[i]));
     // The values are the frame's, as the close stores them. Numbers that no screen can show
-    // give a window on a screen, and the close then stores that one.
-    placeFrame(this, StoredFrame{window[1], window[0], window[2], window[3]});
+    // give a window on a screen, and the close then stores that one. A size stored alone (by a
+    // close where the window's place was not known) opens where the window system puts it.
+    const bool sizeAlone = !settings.hasValue(QStringLiteral("top")) && !settings.hasValue(QStringLiteral("left"))
+        && settings.hasValue(QStringLiteral("width"));
+    if (sizeAlone) {
+        sizeFrame(this, QSize(settings.readInteger(QStringLiteral("width")),
+                              settings.readInteger(QStringLiteral("height"))));
+    } else {
+        std::array<int32_t, 4> window{};
+        for (size_t i = 0; i < window.size(); ++i)
+            window[i] = settings.readInteger(QString::fromLatin1(windowValues[i]));
+        placeFrame(this, StoredFrame{window[1], window[0], window[2], window[3]});
+    }
     // A column of width 0 is hidden, and the close would store it so for good: like a width no
     // screen shows, it gets its default.
     for (size_t i = 0; i < columnWidths.size(); ++i) {
@@ -377,10 +385,14 @@ void Tfrm_main::storeWindowSettings()
     WindowSettings settings;
     if (!settings.keyExists())
         return;
+    // A place the window system does not tell is not stored: the one stored before stays.
+    if (const std::optional<QPoint> place = placeOf(*this)) {
+        settings.writeInteger(QStringLiteral("top"), place->y());
+        settings.writeInteger(QStringLiteral("left"), place->x());
+    }
     const QRect frame = frameOf(*this);
-    const std::array<int32_t, 4> window = {frame.top(), frame.left(), frame.width(), frame.height()};
-    for (size_t i = 0; i < window.size(); ++i)
-        settings.writeInteger(QString::fromLatin1(windowValues[i]), window[i]);
+    settings.writeInteger(QStringLiteral("width"), frame.width());
+    settings.writeInteger(QStringLiteral("height"), frame.height());
     for (size_t i = 0; i < columnWidths.size(); ++i) {
         columnWidths[i] = hec_main->sectionWidth(static_cast<int>(i));
         settings.writeInteger(QStringLiteral("column%1").arg(i), columnWidths[i]);

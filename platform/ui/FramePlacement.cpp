@@ -196,6 +196,97 @@ QScreen* screenInUse()
     return screen != nullptr ? screen : QGuiApplication::primaryScreen();
 }
 
+// The frame the window has, or the one it is likely to get.
+QMargins likelyFrameMargins(const QWidget& window)
+{
+    return framed(window) ? frameMargins(window) : guessedFrameMargins();
+}
+
+QSize smallestFrame(const QWidget& window, const QMargins& margins)
+{
+    return window.minimumSizeHint().expandedTo(window.minimumSize()).grownBy(margins);
+}
+
+// A stored width or height below the smallest is the fallback's.
+QSize usableSize(const QSize& stored, const QSize& smallest, const QSize& fallback)
+{
+    return {stored.width() >= smallest.width() ? stored.width() : fallback.width(),
+            stored.height() >= smallest.height() ? stored.height() : fallback.height()};
+}
+
+// The screen that shows most of a frame of this size.
+QScreen* roomiestScreen(const QSize& size)
+{
+    QScreen* roomiest = nullptr;
+    qint64 most = -1;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QSize shown = size.boundedTo(screen->availableGeometry().size());
+        const qint64 room = qint64(shown.width()) * shown.height();
+        if (room > most) {
+            roomiest = screen;
+            most = room;
+        }
+    }
+    return roomiest;
+}
+
+// The window's frame in the given size where it stands, fitted whole onto the screen it stands on.
+QRect fittedOnItsScreen(const QWidget& window, const QSize& size)
+{
+    QRect frame(frameOf(window).topLeft(), size);
+    const QScreen* screen = window.screen();
+    if (screen == nullptr)
+        return frame;
+    const QRect area = screen->availableGeometry();
+    frame.setSize(size.boundedTo(area.size()));
+    frame.moveTo(std::clamp(frame.left(), area.left(), area.right() + 1 - frame.width()),
+                 std::clamp(frame.top(), area.top(), area.bottom() + 1 - frame.height()));
+    return frame;
+}
+
+// Fits a window into its frame once more when the window system tells the screen the window
+// opened on (the widget hears of its native window's new screen); done once the window is open
+// (activated) or closed before.
+class ScreenFit : public QObject {
+public:
+    ScreenFit(QWidget* window, FrameFit::Target target) : QObject(window), window_(window), target_(std::move(target))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::ScreenChangeInternal:
+            // Before the window shows, its screen is the one it was given, not the one it opens on.
+            if (!window_->isVisible())
+                break;
+            QMetaObject::invokeMethod(window_, [window = window_, target = target_] { FrameFit::fit(window, target); },
+                                      Qt::QueuedConnection);
+            done();
+            break;
+        case QEvent::WindowActivate:
+        case QEvent::Hide:
+            done();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void done()
+    {
+        window_->removeEventFilter(this);
+        deleteLater();
+    }
+
+    QWidget* window_;
+    FrameFit::Target target_;
+};
+
 void place(QWidget* window, const QRect& target)
 {
     if (!framed(*window)) {
@@ -215,8 +306,9 @@ QRect frameOf(const QWidget& window)
 
 QRect fitOnScreens(const StoredFrame& frame, const QList<QRect>& areas, const QSize& smallest, const QSize& fallback)
 {
-    const qint64 width = frame.width >= smallest.width() ? frame.width : fallback.width();
-    const qint64 height = frame.height >= smallest.height() ? frame.height : fallback.height();
+    const QSize size = usableSize({frame.width, frame.height}, smallest, fallback);
+    const qint64 width = size.width();
+    const qint64 height = size.height();
     const Span span{frame.left, frame.top, frame.left + width, frame.top + height};
     if (areas.isEmpty())
         return QRect(QPoint(0, 0), fallback);
@@ -238,11 +330,48 @@ int widestScreen()
     return widest;
 }
 
+bool windowPlacesKnown()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+std::optional<QPoint> placeOf(const QWidget& window)
+{
+    if (!windowPlacesKnown())
+        return std::nullopt;
+    return frameOf(window).topLeft();
+}
+
 void placeFrame(QWidget* window, const StoredFrame& frame)
 {
-    const QMargins margins = framed(*window) ? frameMargins(*window) : guessedFrameMargins();
-    const QSize smallest = window->minimumSizeHint().expandedTo(window->minimumSize()).grownBy(margins);
-    place(window, fitOnScreens(frame, screenAreas(), smallest, window->size().grownBy(margins)));
+    if (!windowPlacesKnown()) {
+        sizeFrame(window, QSize(frame.width, frame.height));
+        return;
+    }
+    const QMargins margins = likelyFrameMargins(*window);
+    place(window, fitOnScreens(frame, screenAreas(), smallestFrame(*window, margins), window->size().grownBy(margins)));
+}
+
+void sizeFrame(QWidget* window, QSize frame)
+{
+    const QMargins margins = likelyFrameMargins(*window);
+    const QSize size = usableSize(frame, smallestFrame(*window, margins), window->size().grownBy(margins));
+    QScreen* roomiest = roomiestScreen(size);
+    if (!framed(*window) && roomiest != nullptr) {
+        const QRect area = roomiest->availableGeometry();
+        // A compositor opens the window on a screen of its own choosing, and Qt tells which only
+        // when it is not the one the window was put on: put on the screen that shows most of it
+        // (a window not yet created goes by its place, one created already by its screen), the
+        // window is fitted to another one once that is told.
+        if (!windowPlacesKnown()) {
+            window->setScreen(roomiest);
+            window->move(area.topLeft());
+        }
+        window->resize(size.boundedTo(area.size()).shrunkBy(margins));
+    }
+    const auto fitted = [window, size](QMargins) { return fittedOnItsScreen(*window, size); };
+    FrameFit::fit(window, fitted);
+    new ScreenFit(window, fitted);
 }
 
 void placeFrame(QWidget* window, const QRect& frame)

@@ -165,13 +165,13 @@ constexpr int narrowestBeside = 420;
 
 // Right of the window that asked for help, else left of it, narrower where that makes it fit,
 // else at the screen's right edge over it; always whole on that window's screen. Without such a
-// window, in the middle of the screen.
+// window, or where its place is not known, in the middle of the screen.
 QRect besideOnScreen(const QWidget* asking)
 {
     const QScreen* screen = asking ? asking->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), viewerSize);
     QRect frame(QPoint(0, 0), viewerSize.boundedTo(area.size()));
-    if (asking == nullptr) {
+    if (asking == nullptr || !windowPlacesKnown()) {
         frame.moveCenter(area.center());
         return frame;
     }

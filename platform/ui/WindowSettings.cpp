@@ -59,6 +59,11 @@ const QStringList& WindowSettings::lines() const
     return *lines_;
 }
 
+bool WindowSettings::hasValue(const QString& name) const
+{
+    return lineOf(lines(), name) >= 0;
+}
+
 int32_t WindowSettings::readInteger(const QString& name) const
 {
     const QStringList& all = lines();

@@ -20,6 +20,8 @@ public:
     // Creates the key, empty; an existing key is left as it is.
     void createKey();
 
+    // Whether the key holds the value, an integer or not.
+    bool hasValue(const QString& name) const;
     // A value that is missing or no integer fails with "Ungültiger Datentyp für '<name>'".
     int32_t readInteger(const QString& name) const;
     void writeInteger(const QString& name, int32_t value);

@@ -3,6 +3,7 @@
 // xdotool's, sent through the X server like a person's.
 #include "Application.h"
 #include "Db_frm.h"
+#include "DialogScripts.h"
 #include "GuiTest.h"
 #include "LookupEditor.h"
 #include "Main_frm.h"
@@ -13,6 +14,7 @@
 #include "UserInput.h"
 #include "Waiting.h"
 #include "WindowNumbersCheck.h"
+#include "XTools.h"
 
 #include "db/HeadStart.h"
 #include "ui/FramePlacement.h"
@@ -42,21 +44,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
-#include <QtEndian>
 
 #include <array>
 #include <ostream>
 
 namespace {
-
-// Runs xdotool with the arguments and waits for it.
-void xdotool(const QStringList& arguments)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"), arguments);
-    ASSERT_TRUE(tool.waitForFinished(patience)) << arguments.join(' ').toStdString();
-    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-}
 
 // The output of one of the X tools.
 QString xtool(const QString& tool, const QStringList& arguments)
@@ -188,54 +180,6 @@ QWidget* openedHelp()
     return opened ? help : nullptr;
 }
 
-// Opens the real help window as the program's help handler does, besides recording the topic.
-class HelpingFacade : public ScriptedFacade {
-public:
-    void help(const QString& topic) override
-    {
-        ScriptedFacade::help(topic);
-        HelpWindow::showTopic(topic);
-    }
-};
-
-// A window of the X server as xwd, the X screen capture tool, sees it: the picture in its dump
-// format (a big-endian header, the colours, then the pixels in the byte order the header names).
-QImage capturedByXwd(WId window)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("xwd"), {QStringLiteral("-silent"), QStringLiteral("-id"), QString::number(window)});
-    if (!tool.waitForFinished(patience))
-        return {};
-    const QByteArray dump = tool.readAllStandardOutput();
-    if (dump.size() < 100)
-        return {};
-    auto field = [&dump](int index) { return qFromBigEndian<quint32>(dump.constData() + 4 * index); };
-    const int width = int(field(4));
-    const int height = int(field(5));
-    const bool lowByteFirst = field(7) == 0;
-    const int bytesPerLine = int(field(12));
-    const quint32 masks[3] = {field(14), field(15), field(16)};
-    const qsizetype pixels = qsizetype(field(0)) + 12 * qsizetype(field(19));
-    const int bytesPerPixel = width > 0 ? bytesPerLine / width : 0;
-    if (bytesPerPixel < 3 || dump.size() < pixels + qsizetype(bytesPerLine) * height)
-        return {};
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const auto* at = reinterpret_cast<const uchar*>(dump.constData() + pixels + qsizetype(y) * bytesPerLine
-                                                            + qsizetype(x) * bytesPerPixel);
-            quint32 value = 0;
-            for (int b = 0; b < bytesPerPixel; ++b)
-                value |= quint32(at[lowByteFirst ? b : bytesPerPixel - 1 - b]) << (8 * b);
-            int rgb[3];
-            for (int c = 0; c < 3; ++c)
-                rgb[c] = int((value & masks[c]) >> qCountTrailingZeroBits(masks[c]));
-            image.setPixel(x, y, qRgb(rgb[0], rgb[1], rgb[2]));
-        }
-    }
-    return image;
-}
-
 // The windows inside a window of the X server, with their places in it; `parent` receives the
 // window that holds it.
 struct XWindow {
@@ -326,8 +270,10 @@ bool textPaintedIn(const QImage& image, const QRect& area)
 // Shows the program's real boxes (error, information, question, input, PDF title), and with
 // `realDialogs` its dialogs too; `answer` acts in each once it is framed and active on the
 // screen, as the user then sees it. However the answer ends, the box does not outlive it.
-class RealBoxesFacade : public HelpingFacade {
+class RealBoxesFacade : public ScriptedFacade {
 public:
+    RealBoxesFacade() { realHelp = true; }
+
     std::function<void(QDialog&)> answer;
     bool realDialogs = false;
     int closedBoxes = 0;
@@ -441,9 +387,7 @@ protected:
     void SetUp() override
     {
         GuiTest::SetUp();
-        auto helping = std::make_unique<HelpingFacade>();
-        facade = helping.get();
-        setWindowFacade(std::move(helping));
+        facade->realHelp = true;
     }
     void TearDown() override
     {
@@ -504,12 +448,7 @@ TEST_F(DesktopTest, TheWindowComesBackAsItWasClosedThroughEveryRestart)
     }
     // A start whose connection dialog came first: the window exists before it is placed.
     QFile::remove(settingsPath());
-    facade->dialogScripts.push_back([](QDialog& dialog) {
-        auto& db = dynamic_cast<Tfrm_db&>(dialog);
-        ShownModally shown(db);
-        clickButton(*db.btn_abbrechen);
-        return db.result();
-    });
+    facade->dialogScripts.push_back(cancelConnectionDialog);
     auto window = openWindow();
     EXPECT_TRUE(facade->dialogScripts.empty());
     waitUntil([&] { return frameOf(*window) == closedFrame; });
@@ -540,6 +479,27 @@ TEST_F(DesktopTest, WindowNumbersNoScreenCanShowGiveAFramedWindowOnTheScreen)
              {50, 40, 700, 500}, {30, 250, 150, 250, 1280, 120}},
         },
         [this] { return openWindow(); });
+}
+
+// A size stored without a place, as a close on a Wayland desktop leaves it: the window manager
+// places the window in that size without a word, and the close stores the place too.
+TEST_F(DesktopTest, ASizeStoredWithoutAPlaceOpensWhereTheWindowManagerPutsIt)
+{
+    writeSettings(testSettings());
+    WindowSettings stored;
+    stored.createKey();
+    stored.writeInteger(QStringLiteral("width"), 700);
+    stored.writeInteger(QStringLiteral("height"), 500);
+    for (size_t i = 0; i < someColumns.size(); ++i)
+        stored.writeInteger(QStringLiteral("column%1").arg(i), someColumns[i]);
+    auto window = openWindow();
+    waitUntil([&] { return frameOf(*window).size() == QSize(700, 500); });
+    const QRect frame = frameOf(*window);
+    EXPECT_EQ(frame.size(), QSize(700, 500));
+    EXPECT_TRUE(window->screen()->availableGeometry().contains(frame)) << testing::PrintToString(frame);
+    EXPECT_TRUE(facade->boxes.empty()) << boxTexts().join('\n').toStdString();
+    window->close();
+    EXPECT_EQ(storedWindowSettings(), windowNumbers(frame.top(), frame.left(), 700, 500, someColumns));
 }
 
 TEST_F(DesktopTest, HelpFromAModalDialogOpensInFrontOnTheScreenAndTakesInput)

@@ -2,6 +2,7 @@
 
 #include "ModalWindows.h"
 
+#include "ui/HelpWindow.h"
 #include "ui/WindowFacade.h"
 
 #include <QDialog>
@@ -56,6 +57,8 @@ public:
     int cancelAtPage = -1;
     // The real window instead, offscreen, for a test that watches and clicks it.
     bool realProgress = false;
+    // Help opens the real help window too, as the program's help handler does.
+    bool realHelp = false;
 
     void error(QWidget*, const QString& text) override { boxes.push_back({QStringLiteral("error"), text}); }
     void information(QWidget*, const QString& text) override
@@ -84,7 +87,12 @@ public:
         return result;
     }
     void openLink(const QString& url) override { openedLinks << url; }
-    void help(const QString& topic) override { helpTopics << topic; }
+    void help(const QString& topic) override
+    {
+        helpTopics << topic;
+        if (realHelp)
+            HelpWindow::showTopic(topic);
+    }
     bool choosePrinter(QWidget*, QPrinter& printer) override
     {
         if (!printers.empty()) {

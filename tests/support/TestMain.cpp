@@ -11,8 +11,9 @@
 
 namespace {
 
-// Tests that need a window manager run on the desktop of the CTest fixture, which names its
-// display in a file; the others need no screen, also when CMake lists them at build time.
+// Tests that need a window manager run on the desktop of a CTest fixture, which names its display
+// (and a Wayland one its socket) in files; the others need no screen, also when CMake lists them
+// at build time.
 bool chooseScreen()
 {
     const QString desktop = qEnvironmentVariable("ARCHIVINA_TEST_DESKTOP_DIR");
@@ -28,7 +29,16 @@ bool chooseScreen()
     }
     qputenv("DISPLAY", display.readLine().trimmed());
     qputenv("XAUTHORITY", (desktop + QStringLiteral("/Xauthority")).toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
+    // A Wayland desktop names its runtime folder and socket; the X server under it stays the
+    // tests' way to act as the user.
+    QFile wayland(desktop + QStringLiteral("/wayland"));
+    if (wayland.open(QIODevice::ReadOnly)) {
+        qputenv("XDG_RUNTIME_DIR", wayland.readLine().trimmed());
+        qputenv("WAYLAND_DISPLAY", wayland.readLine().trimmed());
+        qputenv("QT_QPA_PLATFORM", "wayland");
+    } else {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
     return true;
 }
 
