@@ -29,12 +29,11 @@
 #include "BenchServer.h"
 #include "ClientPairs.h"
 #include "ProcessMemory.h"
+#include "ProgramHome.h"
 
-#include "Application.h"
 #include "Main_frm.h"
 #include "Medium_frm.h"
 #include "Medium_db.h"
-#include "sys/SettingsFile.h"
 #include "ui/HeaderControl.h"
 #include "ui/StringGrid.h"
 #include "ui/WindowFacade.h"
@@ -42,7 +41,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QTemporaryDir>
 
 #include <malloc.h>
 
@@ -371,22 +369,12 @@ int main(int argc, char** argv)
                      " [--runs=7] [--mode=warm|cold] [--out=DIR]\n";
         return 2;
     }
-    // The benchmark neither reads nor changes the user's own settings.
-    const QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-
+    const ProgramHome home;
     QApplication application(argc, argv);
-    initialiseApplication();
-
+    home.startProgram(server);
     auto owned = std::make_unique<QuietFacade>();
     QuietFacade& facade = *owned;
     setWindowFacade(std::move(owned));
-    saveLines(settingsFilePath(),
-              {fromAnsi(server.user), fromAnsi(server.password), fromAnsi(server.host), fromAnsi(server.schema)},
-              TextLines::Encoding::Ansi);
 
     if (mode == "cold")
         runCold(server, facade);

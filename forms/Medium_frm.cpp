@@ -8,6 +8,7 @@
 #include "ui/Guard.h"
 #include "ui/HelpKey.h"
 #include "ui/Hint.h"
+#include "ui/Icons.h"
 #include "ui/MemoLines.h"
 #include "ui/WindowFacade.h"
 
@@ -112,7 +113,7 @@ QPushButton* Tfrm_medium::addButton(QWidget* page, const QRect& place, const QSt
 {
     auto* button = new QPushButton(page);
     button->setGeometry(place);
-    button->setIcon(QIcon(QStringLiteral(":/icons/return-key.svg")));
+    button->setIcon(resourceIcon(QStringLiteral(":/icons/return-key.svg")));
     button->setIconSize(QSize(31, 31));
     button->setAutoDefault(false);
     setHint(button, hint);
@@ -197,7 +198,7 @@ void Tfrm_medium::buildButtons()
 {
     auto button = [this](const char* name, const QString& caption, QStyle::StandardPixmap picture, int left,
                          const QString& hint) {
-        auto* b = named(new QPushButton(style()->standardIcon(picture), caption, this), name);
+        auto* b = named(new QPushButton(standardIcon(picture), caption, this), name);
         b->setGeometry(left, 503, 80, 25);
         b->setAutoDefault(false);
         setHint(b, hint);

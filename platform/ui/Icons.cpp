@@ -1,5 +1,7 @@
 #include "Icons.h"
 
+#include <QApplication>
+#include <QHash>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -34,6 +36,48 @@ constexpr std::array<const char*, 18> pictures = {
 // megabyte.
 constexpr int largestSize = 64;
 
+// The icons made so far, by picture.
+QHash<QString, QIcon>& keptIcons()
+{
+    static QHash<QString, QIcon> icons;
+    return icons;
+}
+
+void forgetIcons()
+{
+    keptIcons().clear();
+    qRemovePostRoutine(forgetIcons);
+}
+
+// The icon of the picture, made by `make` at its first use.
+template <class Make>
+QIcon kept(const QString& picture, Make make)
+{
+    QHash<QString, QIcon>& icons = keptIcons();
+    if (const auto found = icons.constFind(picture); found != icons.cend())
+        return *found;
+    // They go with the application object, before the plug-ins that draw them are unloaded.
+    if (icons.isEmpty())
+        qAddPostRoutine(forgetIcons);
+    return *icons.insert(picture, make());
+}
+
+// The theme's icon of that name, made of its pictures.
+QIcon madeFromTheme(const QString& name)
+{
+    // The theme's coloured icons come in 24 and 48 pixels, and Qt never scales a theme icon up:
+    // a 32-pixel button would show the 24-pixel picture. A plain icon made of the same pictures
+    // scales the next larger one down instead.
+    const QIcon themed = QIcon::fromTheme(name);
+    QIcon icon;
+    for (const QSize& size : themed.availableSizes()) {
+        if (size.width() <= largestSize)
+            icon.addPixmap(themed.pixmap(size, 1.0));
+    }
+    // A scalable picture lists no sizes and needs no help.
+    return icon.isNull() ? themed : icon;
+}
+
 } // namespace
 
 void useIconTheme()
@@ -49,21 +93,22 @@ void useIconTheme()
     }
     QIcon::setThemeSearchPaths(paths);
     QIcon::setThemeName(QStringLiteral("Adwaita"));
+    forgetIcons();
 }
 
 QIcon themeIcon(const QString& name)
 {
-    // The theme's coloured icons come in 24 and 48 pixels, and Qt never scales a theme icon up:
-    // a 32-pixel button would show the 24-pixel picture. A plain icon made of the same pictures
-    // scales the next larger one down instead.
-    const QIcon themed = QIcon::fromTheme(name);
-    QIcon icon;
-    for (const QSize& size : themed.availableSizes()) {
-        if (size.width() <= largestSize)
-            icon.addPixmap(themed.pixmap(size, 1.0));
-    }
-    // A scalable picture lists no sizes and needs no help.
-    return icon.isNull() ? themed : icon;
+    return kept(name, [&] { return madeFromTheme(name); });
+}
+
+QIcon resourceIcon(const QString& path)
+{
+    return kept(path, [&] { return QIcon(path); });
+}
+
+QIcon standardIcon(QStyle::StandardPixmap picture)
+{
+    return kept(QStringLiteral("QStyle::%1").arg(picture), [&] { return QApplication::style()->standardIcon(picture); });
 }
 
 QIcon archivinaIcon(int pictureIndex)
@@ -71,10 +116,10 @@ QIcon archivinaIcon(int pictureIndex)
     if (pictureIndex < 0 || pictureIndex >= int(pictures.size()) || !pictures[pictureIndex])
         return {};
     const QString picture = QString::fromLatin1(pictures[pictureIndex]);
-    return picture.startsWith(QLatin1Char(':')) ? QIcon(picture) : themeIcon(picture);
+    return picture.startsWith(QLatin1Char(':')) ? resourceIcon(picture) : themeIcon(picture);
 }
 
 QIcon applicationIcon()
 {
-    return QIcon(QStringLiteral(":/icons/archivina.svg"));
+    return resourceIcon(QStringLiteral(":/icons/archivina.svg"));
 }
