@@ -3,8 +3,8 @@
 QString changedElsewhereText(const QString& subject, const QStringList& fields)
 {
     return (QStringList{QStringLiteral("An einem anderen PC wurde %1 inzwischen geändert:").arg(subject)} + fields
-            + QStringList{QStringLiteral("Hier wurde nichts gespeichert, Ihre Eingaben stehen noch da. Speichern Sie "
-                                         "noch einmal, ersetzen sie diese Werte.")})
+            + QStringList{QStringLiteral("Hier wurde nichts gespeichert; Ihre Eingaben sind erhalten. "
+                                         "Wenn Sie noch einmal speichern, ersetzen sie diese Werte.")})
         .join(QLatin1Char('\n'));
 }
 

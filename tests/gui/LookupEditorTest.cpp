@@ -761,9 +761,9 @@ TEST_F(LookupEditorTest, ANameAnotherPcChangedMeanwhileIsSaidAndTheNextPostStore
                 if (!c.said)
                     return;
                 EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("error:An einem anderen PC wurde der Datensatz inzwischen "
-                                                                 "geändert:\n%1: „%2“\nHier wurde nichts gespeichert, "
-                                                                 "Ihre Eingaben stehen noch da. Speichern Sie noch "
-                                                                 "einmal, ersetzen sie diese Werte.")
+                                                                 "geändert:\n%1: „%2“\nHier wurde nichts gespeichert; "
+                                                                 "Ihre Eingaben sind erhalten. Wenn Sie noch einmal "
+                                                                 "speichern, ersetzen sie diese Werte.")
                                                       .arg(QString::fromStdString(editor.name), QString::fromLatin1(c.otherPc))});
                 EXPECT_EQ(nameOf(editor, std::stoi(key)), c.otherPc) << "nothing is stored";
                 EXPECT_EQ(table(editor).state(), Table::State::Edit);

@@ -40,9 +40,8 @@ inline QString changedElsewhereBox(const QStringList& fields)
 {
     return QStringLiteral("error:") + (QStringList{QStringLiteral("An einem anderen PC wurde das Medium inzwischen geändert:")}
                                        + fields
-                                       + QStringList{QStringLiteral("Hier wurde nichts gespeichert, Ihre Eingaben stehen "
-                                                                    "noch da. Speichern Sie noch einmal, ersetzen sie "
-                                                                    "diese Werte.")})
+                                       + QStringList{QStringLiteral("Hier wurde nichts gespeichert; Ihre Eingaben sind erhalten. "
+                                                                    "Wenn Sie noch einmal speichern, ersetzen sie diese Werte.")})
                                           .join(QLatin1Char('\n'));
 }
 
