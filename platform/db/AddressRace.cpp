@@ -65,6 +65,15 @@ public:
     {
     }
 
+    // Logins still waiting, when the race is decided or broken off, are ended before they go.
+    ~Race()
+    {
+        for (Attempt& attempt : running_)
+            end(attempt);
+    }
+    Race(const Race&) = delete;
+    Race& operator=(const Race&) = delete;
+
     RaceOutcome run()
     {
         while (!decided_ && Clock::now() < deadline_) {
@@ -75,10 +84,14 @@ public:
             else
                 waitForAnyone();
         }
-        if (!decided_)
+        if (!decided_) {
             outcome_.timedOut = true;
-        for (Attempt& attempt : running_)
-            giveUp(attempt);
+            for (Attempt& attempt : running_) {
+                end(attempt);
+                if (attempt.result == nullptr)
+                    keepFailure(std::move(attempt.link), true);
+            }
+        }
         return std::move(outcome_);
     }
 
@@ -149,13 +162,12 @@ private:
         nextStart_ = Clock::now();
     }
 
-    // Ends a login that is still waiting, as its own timeout would.
-    void giveUp(Attempt& attempt)
+    // Ends a login that is still waiting, as its own timeout would: the library must finish what it
+    // began before the link can be closed.
+    static void end(Attempt& attempt)
     {
         while (attempt.status != 0)
             attempt.status = mysql_real_connect_cont(&attempt.result, attempt.link.get(), MYSQL_WAIT_TIMEOUT);
-        if (attempt.result == nullptr && !decided_)
-            keepFailure(std::move(attempt.link), true);
     }
 
     // A failure that waited till the deadline explains the wait better than an earlier one alike.

@@ -24,18 +24,6 @@ ConnectionTarget targetOf(const LinkSettings& s)
     return {s.server, isLocal(s) ? AnsiString(MARIADB_UNIX_ADDR) : AnsiString(), s.port, s.username, s.database};
 }
 
-NameFault faultOf(NameLookup::Outcome outcome)
-{
-    switch (outcome) {
-    case NameLookup::Outcome::Unknown:
-        return NameFault::Unknown;
-    case NameLookup::Outcome::Unanswered:
-        return NameFault::Unanswered;
-    default:
-        return NameFault::Failed;
-    }
-}
-
 // A link as the program's one connection uses it: without a prompt, in latin1 so Windows-1252
 // bytes pass unchanged, without reconnecting by itself.
 OwnedLink newLink(const LinkSettings& s)
@@ -99,8 +87,8 @@ MYSQL* openLink(const LinkSettings& s)
     std::vector<std::string> hosts{s.server};
     if (!isLocal(s)) {
         NameLookup found = lookUpName(s.server, deadline);
-        if (found.outcome != NameLookup::Outcome::Found)
-            throw nameLookupError(faultOf(found.outcome), targetOf(s));
+        if (found.fault)
+            throw nameLookupError(*found.fault, targetOf(s));
         hosts = std::move(found.addresses);
     }
     // An update reports the rows it found, so that one that found none is told from one that

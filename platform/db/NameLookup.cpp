@@ -77,19 +77,19 @@ NameLookup resultOf(int code, const addrinfo* list)
 {
     switch (code) {
     case 0: {
-        NameLookup found{NameLookup::Outcome::Found, numbersOf(list)};
+        NameLookup found{std::nullopt, numbersOf(list)};
         if (found.addresses.empty())
-            found.outcome = NameLookup::Outcome::Unknown;
+            found.fault = NameFault::Unknown;
         return found;
     }
     case EAI_NONAME:
     case EAI_NODATA:
     case EAI_ADDRFAMILY:
-        return {NameLookup::Outcome::Unknown, {}};
+        return {NameFault::Unknown, {}};
     case EAI_AGAIN:
-        return {NameLookup::Outcome::Unanswered, {}};
+        return {NameFault::Unanswered, {}};
     default:
-        return {NameLookup::Outcome::Failed, {}};
+        return {NameFault::Failed, {}};
     }
 }
 
@@ -127,7 +127,7 @@ NameLookup lookUpName(const std::string& name, Clock::time_point deadline)
         // A request the resolver has not begun is dropped; one it works on must stay until it ends.
         if (gai_cancel(&request->control) != EAI_CANCELED)
             givenUp().push_back(std::move(request));
-        return {NameLookup::Outcome::Unanswered, {}};
+        return {NameFault::Unanswered, {}};
     }
     return resultOf(gai_error(&request->control), request->control.ar_result);
 }
