@@ -1,5 +1,6 @@
 #include "AddressRace.h"
 
+#include "DatabaseError.h"
 #include "LinkEvents.h"
 
 #include <errmsg.h>
@@ -20,11 +21,9 @@ constexpr auto attemptDelay = std::chrono::milliseconds(250);
 // only repeat.
 bool noServerThere(unsigned code)
 {
+    if (foundNoServer(code))
+        return true;
     switch (code) {
-    case CR_SOCKET_CREATE_ERROR:
-    case CR_CONNECTION_ERROR:
-    case CR_CONN_HOST_ERROR:
-    case CR_IPSOCK_ERROR:
     case CR_SERVER_GONE_ERROR:
     case CR_SERVER_LOST:
     case CR_SERVER_LOST_EXTENDED:
@@ -39,13 +38,6 @@ bool noServerThere(unsigned code)
     default:
         return false;
     }
-}
-
-// A failure after the connection stood tells more than one that found no connection.
-bool reachedTheServer(unsigned code)
-{
-    return code != CR_SOCKET_CREATE_ERROR && code != CR_CONNECTION_ERROR && code != CR_CONN_HOST_ERROR
-           && code != CR_IPSOCK_ERROR;
 }
 
 struct Attempt {
@@ -170,12 +162,13 @@ private:
             attempt.status = mysql_real_connect_cont(&attempt.result, attempt.link.get(), MYSQL_WAIT_TIMEOUT);
     }
 
-    // A failure that waited till the deadline explains the wait better than an earlier one alike.
+    // A failure after the connection stood tells more than one that found no connection; one that
+    // waited till the deadline explains the wait better than an earlier one alike.
     void keepFailure(OwnedLink failed, bool waited)
     {
         if (outcome_.failed != nullptr) {
-            const bool further = reachedTheServer(mysql_errno(failed.get()));
-            const bool kept = reachedTheServer(mysql_errno(outcome_.failed.get()));
+            const bool further = !foundNoServer(mysql_errno(failed.get()));
+            const bool kept = !foundNoServer(mysql_errno(outcome_.failed.get()));
             if (further < kept || (further == kept && !waited))
                 return;
         }

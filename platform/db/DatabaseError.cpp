@@ -41,13 +41,6 @@ AnsiString socketTried(const ConnectionTarget& t, const AnsiString& libraryText)
     return end == AnsiString::npos ? t.socket : libraryText.substr(start + mark.size(), end - start - mark.size());
 }
 
-// Failures that found no server to speak to: nothing took the connection.
-bool foundNoServer(unsigned code)
-{
-    return code == CR_SOCKET_CREATE_ERROR || code == CR_CONNECTION_ERROR || code == CR_CONN_HOST_ERROR
-           || code == CR_IPSOCK_ERROR;
-}
-
 QString noServer(const ConnectionTarget& t, const AnsiString& libraryText)
 {
     if (!t.socket.empty())
@@ -76,13 +69,10 @@ QString loginTimedOut(unsigned code, const AnsiString& libraryText, const Connec
 std::optional<QString> linkText(unsigned code, const AnsiString& libraryText, const ConnectionTarget& t,
                                 FailurePhase phase)
 {
+    if (foundNoServer(code))
+        return noServer(t, libraryText);
     const QString server = quoted(t.server);
     switch (code) {
-    case CR_SOCKET_CREATE_ERROR:
-    case CR_CONNECTION_ERROR:
-    case CR_CONN_HOST_ERROR:
-    case CR_IPSOCK_ERROR:
-        return noServer(t, libraryText);
     case CR_UNKNOWN_HOST:
         return unknownName(t);
     case CR_SERVER_GONE_ERROR:
@@ -286,6 +276,12 @@ EDatabaseError databaseError(unsigned code, const AnsiString& serverText, const 
 {
     return EDatabaseError(withErrorNumber(textOf(code, serverText, target, phase, timedOut, timeoutSeconds), code),
                           code, causeOf(code));
+}
+
+bool foundNoServer(unsigned code)
+{
+    return code == CR_SOCKET_CREATE_ERROR || code == CR_CONNECTION_ERROR || code == CR_CONN_HOST_ERROR
+           || code == CR_IPSOCK_ERROR;
 }
 
 EDatabaseError nameLookupError(NameFault fault, const ConnectionTarget& target)

@@ -29,6 +29,9 @@ enum class FailurePhase { Login, Session };
 EDatabaseError databaseError(unsigned code, const AnsiString& serverText, const ConnectionTarget& target,
                              FailurePhase phase, bool timedOut, unsigned timeoutSeconds);
 
+// Whether a failure of the link found no server to speak to: nothing took the connection.
+bool foundNoServer(unsigned code);
+
 // Why looking up the server's name found no address: the name servers do not know the name, none
 // of them answered, or the resolver failed otherwise.
 enum class NameFault { Unknown, Unanswered, Failed };
