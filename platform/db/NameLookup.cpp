@@ -125,7 +125,7 @@ NameLookup lookUpName(const std::string& name, Clock::time_point deadline)
     }
     if (request->running()) {
         // A request the resolver has not begun is dropped; one it works on must stay until it ends.
-        if (gai_cancel(&request->control) != EAI_CANCELED)
+        if (gai_cancel(&request->control) == EAI_NOTCANCELED)
             givenUp().push_back(std::move(request));
         return {NameFault::Unanswered, {}};
     }
