@@ -194,8 +194,7 @@ AnsiStringList keywords(const Tfrm_medium& e)
             const QString shown = fromAnsi(word);
             checkSize(word, keywordLimit,
                       QStringLiteral("Das Stichwort „%1“ ist zu lang. Es sind maximal %2 Zeichen möglich")
-                          .arg(shown)
-                          .arg(keywordLimit));
+                          .arg(shown, QString::number(keywordLimit)));
             if (!seen.insert(shown.toCaseFolded()).second)
                 return;
             // Words a reader tells apart that the table's key takes for one ("Über" and "Yber"):

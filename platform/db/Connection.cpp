@@ -385,7 +385,7 @@ void Connection::raiseTransactionLost(TransactionKind lost)
 
 void Connection::fail()
 {
-    fail(failureOf(handle_, settings_, FailurePhase::Session));
+    fail(failureOf(handle_, settings_));
 }
 
 void Connection::fail(EDatabaseError error)

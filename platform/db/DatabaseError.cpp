@@ -21,6 +21,11 @@ QString quoted(const AnsiString& text)
     return QStringLiteral("„%1“").arg(fromAnsi(text));
 }
 
+QString unknownName(const ConnectionTarget& t)
+{
+    return QStringLiteral("Den Server %1 gibt es nicht: der Name ist im Netz unbekannt").arg(quoted(t.server));
+}
+
 bool isClientError(unsigned code)
 {
     return (code >= CR_MIN_ERROR && code <= CR_MAX_ERROR) || (code >= CR_EVENT_CREATE_FAILED && code < 6000);
@@ -41,22 +46,35 @@ QString noServer(const ConnectionTarget& t, const AnsiString& libraryText)
     if (!t.socket.empty())
         return QStringLiteral("Am Socket %1 dieses Rechners antwortet kein Datenbankserver")
             .arg(quoted(socketTried(t, libraryText)));
-    return QStringLiteral("Auf dem Rechner %1 antwortet kein Datenbankserver (Port %2)").arg(quoted(t.server)).arg(t.port);
+    return QStringLiteral("Auf dem Rechner %1 antwortet kein Datenbankserver (Port %2)")
+        .arg(quoted(t.server), QString::number(t.port));
+}
+
+// A login the connect timeout ended: nothing took the connection, or the server took it and fell
+// silent.
+QString loginTimedOut(unsigned code, const AnsiString& libraryText, const ConnectionTarget& t, unsigned seconds)
+{
+    const QString waited = QString::number(seconds);
+    if (!foundNoServer(code))
+        return QStringLiteral("Der Datenbankserver %1 hat bei der Anmeldung %2 Sekunden lang nicht geantwortet")
+            .arg(quoted(t.server), waited);
+    if (!t.socket.empty())
+        return QStringLiteral("Am Socket %1 dieses Rechners hat %2 Sekunden lang kein Datenbankserver geantwortet")
+            .arg(quoted(socketTried(t, libraryText)), waited);
+    return QStringLiteral("Der Rechner %1 hat %2 Sekunden lang nicht geantwortet (Port %3)")
+        .arg(quoted(t.server), waited, QString::number(t.port));
 }
 
 // The link, the locks and the server's limits: the same text whenever they fail.
 std::optional<QString> linkText(unsigned code, const AnsiString& libraryText, const ConnectionTarget& t,
                                 FailurePhase phase)
 {
+    if (foundNoServer(code))
+        return noServer(t, libraryText);
     const QString server = quoted(t.server);
     switch (code) {
-    case CR_SOCKET_CREATE_ERROR:
-    case CR_CONNECTION_ERROR:
-    case CR_CONN_HOST_ERROR:
-    case CR_IPSOCK_ERROR:
-        return noServer(t, libraryText);
     case CR_UNKNOWN_HOST:
-        return QStringLiteral("Den Server %1 gibt es nicht: der Name ist im Netz unbekannt").arg(server);
+        return unknownName(t);
     case CR_SERVER_GONE_ERROR:
         return QStringLiteral("Der Datenbankserver %1 hat die Verbindung beendet").arg(server);
     case mysqlIdleLinkClosed:
@@ -161,8 +179,8 @@ std::optional<QString> refusalText(unsigned code, const ConnectionTarget& t)
     case ER_UNKNOWN_COM_ERROR:
         // What a Galera node says while it is cut off from its cluster or still joining it.
         return QStringLiteral("Die Verbindung zum Datenbankserver %1 ist abgebrochen: der Server ist von seinem "
-                              "Cluster getrennt oder noch nicht bereit und nimmt keine Anweisungen an; der nächste "
-                              "Befehl versucht es erneut")
+                              "Cluster getrennt oder noch nicht bereit und nimmt keine Anweisungen an; Ihr nächster "
+                              "Befehl baut die Verbindung neu auf")
             .arg(server);
     case ER_ERROR_DURING_COMMIT:
         return QStringLiteral("Der Datenbankserver %1 oder sein Cluster hat die Änderung abgelehnt; sie wurde nicht "
@@ -218,11 +236,12 @@ bool hasGermanText(unsigned code)
 QString textOf(unsigned code, const AnsiString& serverText, const ConnectionTarget& t, FailurePhase phase,
                bool timedOut, unsigned timeoutSeconds)
 {
+    if (timedOut && phase == FailurePhase::Login)
+        return loginTimedOut(code, serverText, t, timeoutSeconds);
     if (timedOut)
         return QStringLiteral("Der Datenbankserver %1 hat %2 Sekunden lang nicht geantwortet; die Verbindung wurde "
                               "getrennt")
-            .arg(quoted(t.server))
-            .arg(timeoutSeconds);
+            .arg(quoted(t.server), QString::number(timeoutSeconds));
     if (std::optional<QString> text = linkText(code, serverText, t, phase))
         return *text;
     if (phase == FailurePhase::Login)
@@ -257,6 +276,34 @@ EDatabaseError databaseError(unsigned code, const AnsiString& serverText, const 
 {
     return EDatabaseError(withErrorNumber(textOf(code, serverText, target, phase, timedOut, timeoutSeconds), code),
                           code, causeOf(code));
+}
+
+bool foundNoServer(unsigned code)
+{
+    return code == CR_SOCKET_CREATE_ERROR || code == CR_CONNECTION_ERROR || code == CR_CONN_HOST_ERROR
+           || code == CR_IPSOCK_ERROR;
+}
+
+EDatabaseError nameLookupError(NameFault fault, const ConnectionTarget& target)
+{
+    const QString name = quoted(target.server);
+    QString text;
+    switch (fault) {
+    case NameFault::Unknown:
+        text = unknownName(target);
+        break;
+    case NameFault::Unanswered:
+        text = QStringLiteral("Der Servername %1 konnte nicht nachgeschlagen werden: kein Namensserver hat "
+                              "geantwortet")
+                   .arg(name);
+        break;
+    case NameFault::Failed:
+        text = QStringLiteral("Der Servername %1 konnte nicht nachgeschlagen werden: die Namensauflösung dieses "
+                              "Rechners meldet einen Fehler")
+                   .arg(name);
+        break;
+    }
+    return EDatabaseError(withErrorNumber(text, CR_UNKNOWN_HOST), CR_UNKNOWN_HOST);
 }
 
 QString withErrorNumber(const QString& text, unsigned code)

@@ -24,9 +24,20 @@ enum class FailurePhase { Login, Session };
 // shared catalogue meets in English: a cluster node that takes no statements or refuses a change,
 // the time limit, a read-only server, a full disk or table. Any other refusal that the server has
 // no German text for is said as a refusal, with the server's text after it; the rest keep the
-// server's German text. `timedOut`: the library gave up waiting for the server.
+// server's German text. `timedOut`: the wait for the server ran out: the connect timeout while
+// logging in, the I/O timeout in a session (`timeoutSeconds` is the one that ran out).
 EDatabaseError databaseError(unsigned code, const AnsiString& serverText, const ConnectionTarget& target,
                              FailurePhase phase, bool timedOut, unsigned timeoutSeconds);
+
+// Whether a failure of the link found no server to speak to: nothing took the connection.
+bool foundNoServer(unsigned code);
+
+// Why looking up the server's name found no address: the name servers do not know the name, none
+// of them answered, or the resolver failed otherwise.
+enum class NameFault { Unknown, Unanswered, Failed };
+// The failure of a login whose server name found no address, as the program's exception: German,
+// naming the server as the settings do, with the client library's number for an unknown server.
+EDatabaseError nameLookupError(NameFault fault, const ConnectionTarget& target);
 
 // The error number at the end of a failure's text, as the user reads it.
 QString withErrorNumber(const QString& text, unsigned code);

@@ -16,7 +16,7 @@ HeadStart::HeadStart(LinkSettings settings, std::string statement)
     }
     // Sent without waiting for the answer, which the connection reads when it needs the rows.
     if (mysql_send_query(link_, statement_.data(), statement_.size()) != 0)
-        failure_ = failureOf(link_, settings_, FailurePhase::Session);
+        failure_ = failureOf(link_, settings_);
 }
 
 HeadStart::~HeadStart()

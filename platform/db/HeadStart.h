@@ -8,7 +8,10 @@
 // A link opened and one statement sent on it before the program builds its windows, so that the
 // server works on the statement meanwhile. It all runs on the caller's thread, before anything
 // else of the program: the client library reads the C library's locale and environment, which the
-// application object sets when it is made, and nothing of the program ever runs beside it.
+// application object sets when it is made, and nothing of the program ever runs beside it. Only
+// the C library's resolver looks up a server's name on a helper of its own, while the login waits
+// for it; a lookup given up at the connect timeout read the environment when it began and waits
+// on the network alone.
 //
 // It is the first attempt of the connection that takes it over: what it met is raised where the
 // connection would have met it (a refused login at its open, the statement's failure at its

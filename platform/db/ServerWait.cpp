@@ -1,5 +1,7 @@
 #include "ServerWait.h"
 
+#include "LinkEvents.h"
+
 #include <mysql.h>
 #include <poll.h>
 
@@ -18,28 +20,6 @@ ServerWait*& innermost()
 {
     static ServerWait* wait = nullptr;
     return wait;
-}
-
-short pollEvents(int status)
-{
-    return static_cast<short>(((status & MYSQL_WAIT_READ) != 0 ? POLLIN : 0)
-                              | ((status & MYSQL_WAIT_WRITE) != 0 ? POLLOUT : 0)
-                              | ((status & MYSQL_WAIT_EXCEPT) != 0 ? POLLPRI : 0));
-}
-
-// What the library waited for and may now go on with. A link that failed counts as ready for
-// everything, so the library reads the failure.
-int readyFor(short revents, int status)
-{
-    const bool failed = (revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
-    int ready = 0;
-    if (failed || (revents & POLLIN) != 0)
-        ready |= status & MYSQL_WAIT_READ;
-    if (failed || (revents & POLLOUT) != 0)
-        ready |= status & MYSQL_WAIT_WRITE;
-    if ((revents & POLLPRI) != 0)
-        ready |= status & MYSQL_WAIT_EXCEPT;
-    return ready != 0 ? ready : status & waitEvents;
 }
 
 } // namespace
@@ -70,9 +50,9 @@ std::optional<int> sendStatement(MYSQL* handle, std::string_view sql)
         int ready = 0;
         while (ready == 0) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            pollfd socket{mysql_get_socket(handle), pollEvents(status), 0};
+            pollfd socket{mysql_get_socket(handle), pollEventsFor(status), 0};
             if (poll(&socket, 1, static_cast<int>(std::clamp<long long>(left, 0, sliceMs))) > 0) {
-                ready = readyFor(socket.revents, status);
+                ready = readyEventsOf(socket.revents, status);
             } else if (Clock::now() >= deadline) {
                 // As the blocking call leaves it, so the connection tells a timeout from a failure.
                 errno = ETIMEDOUT;

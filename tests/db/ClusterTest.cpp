@@ -21,7 +21,7 @@ TEST_F(ClusterTest, ANodeThatTakesNoStatementsCostsTheLinkAndTheNextCallTriesAne
     exec("SET GLOBAL wsrep_reject_queries = ALL");
     const QString refused = QStringLiteral("Die Verbindung zum Datenbankserver „%1“ ist abgebrochen: der Server ist "
                                            "von seinem Cluster getrennt oder noch nicht bereit und nimmt keine "
-                                           "Anweisungen an; der nächste Befehl versucht es erneut (Fehler 1047). "
+                                           "Anweisungen an; Ihr nächster Befehl baut die Verbindung neu auf (Fehler 1047). "
                                            "Type Daten können nicht gelesen werden")
                                 .arg(QString::fromStdString(TestServer::get().host));
     for (const char* call : {"first", "second, on a new link"}) {

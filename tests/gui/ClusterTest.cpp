@@ -22,8 +22,8 @@ protected:
     static QString refused()
     {
         return QStringLiteral("Die Verbindung zum Datenbankserver „%1“ ist abgebrochen: der Server ist von seinem "
-                              "Cluster getrennt oder noch nicht bereit und nimmt keine Anweisungen an; der nächste "
-                              "Befehl versucht es erneut (Fehler 1047)")
+                              "Cluster getrennt oder noch nicht bereit und nimmt keine Anweisungen an; Ihr nächster "
+                              "Befehl baut die Verbindung neu auf (Fehler 1047)")
             .arg(server());
     }
 };

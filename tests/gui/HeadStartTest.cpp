@@ -1,93 +1,38 @@
-// The start as the entry point makes it: the settings file read once, the catalogue's list asked
-// for before anything else so that the server works on it while the window is built, then the
-// window created with the same reading.
+// The start as the entry point makes it (see StartTest), with the list asked for ahead and without.
 // The list sent ahead is the connection's first attempt, not an extra one: the window shows what
 // it showed without it, every failure gives the same boxes in the same order after the same
 // waits, and the server sees as many logins and statements; the server may stop or hang while
 // the program starts.
-#include "GridText.h"
-#include "GuiTest.h"
-#include "Main_frm.h"
 #include "ServerControl.h"
-#include "StartAhead.h"
+#include "StartTest.h"
 #include "Waiting.h"
 
-#include "db/HeadStart.h"
-
-#include "ui/StringGrid.h"
 #include "ui/WindowSettings.h"
 
 #include <QDir>
 
 #include <atomic>
-#include <chrono>
 #include <future>
 
 namespace {
-
-// A dialog at the start, cancelled as a user who only looks would.
-int cancelled(QDialog& dialog)
-{
-    dialog.reject();
-    return dialog.result();
-}
 
 const QStringList catalogue{QStringLiteral("Abendland"), QStringLiteral("München"), QStringLiteral("Zauberberg")};
 
 } // namespace
 
-class HeadStartTest : public GuiTest {
+class HeadStartTest : public StartTest {
 protected:
     void SetUp() override
     {
         ServerControl::restore();
-        GuiTest::SetUp();
+        StartTest::SetUp();
         addCatalogue();
         writeSettings(testSettings());
     }
     void TearDown() override
     {
         ServerControl::restore();
-        GuiTest::TearDown();
-    }
-
-    // What the user sees of one start: the boxes in their order, the titles in the grid and the
-    // schema in the status bar.
-    struct Seen {
-        QStringList boxes;
-        QStringList titles;
-        QString schema;
-        bool operator==(const Seen&) const = default;
-    };
-
-    // The start with a fresh data module, as the program starts; `ahead` as the entry point does.
-    // The connection waits for the server as long as the test says.
-    Seen start(bool ahead, const std::function<void()>& creating = {})
-    {
-        renewDataModule();
-        dat_medium->myc_medium->setConnectTimeout(connectTimeout);
-        dat_medium->myc_medium->setIoTimeout(ioTimeout);
-        facade->boxes.clear();
-        facade->dialogScripts = {cancelled, cancelled};
-        const auto begun = std::chrono::steady_clock::now();
-        const std::optional<SettingsReading> settings = readStartSettings();
-        if (ahead) {
-            LinkSettings reach;
-            reach.port = TestServer::get().port;
-            reach.connectTimeout = connectTimeout;
-            reach.ioTimeout = ioTimeout;
-            Daten().take_list_ahead(listAhead(settings, reach));
-        }
-        if (creating)
-            creating();
-        Tfrm_main window(nullptr, settings);
-        window.show();
-        const Seen seen{boxTexts(), titles(*window.strg_main), window.statusPanelText(1)};
-        window.close();
-        boxSeconds.clear();
-        for (const ScriptedFacade::Box& box : facade->boxes)
-            boxSeconds.push_back(std::chrono::duration<double>(box.shownAt - begun).count());
-        return seen;
+        StartTest::TearDown();
     }
 
     // What the server counted: logins tried, logins refused, statements that read.
@@ -134,10 +79,6 @@ protected:
         return links;
     }
 
-    unsigned connectTimeout = LinkSettings::defaultConnectTimeoutSeconds;
-    unsigned ioTimeout = LinkSettings::defaultIoTimeoutSeconds;
-    // Seconds from the last start's beginning to each of its boxes.
-    std::vector<double> boxSeconds;
 };
 
 // Every way a start can go wrong gives the boxes it gave without the head start, in their order,

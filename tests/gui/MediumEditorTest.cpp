@@ -297,6 +297,11 @@ TEST_F(MediumEditorTest, ARefusedValueKeepsTheEditorOpenWithEverythingTyped)
          QStringLiteral("Feld „Stichworte“: Das Stichwort „") + longText
              + QStringLiteral("“ ist zu lang. Es sind maximal 50 Zeichen möglich"),
          QStringLiteral("kurz"), "(SELECT GROUP_CONCAT(wort) FROM stichwort WHERE medium_fk = medium_pk)", "kurz"},
+        // What the user typed stands in the message as typed, also a place marker.
+        {fieldOf(&Tfrm_medium::mem_stichwort), QStringLiteral("%1") + longText.left(49),
+         QStringLiteral("Feld „Stichworte“: Das Stichwort „%1") + longText.left(49)
+             + QStringLiteral("“ ist zu lang. Es sind maximal 50 Zeichen möglich"),
+         QStringLiteral("%1"), "(SELECT GROUP_CONCAT(wort) FROM stichwort WHERE medium_fk = medium_pk)", "%1"},
         // Two words for the reader, one for the keyword table's key.
         {fieldOf(&Tfrm_medium::mem_stichwort), QStringLiteral("Über\nYber"),
          QStringLiteral("Feld „Stichworte“: Die Stichwörter „Über“ und „Yber“ gelten in der Datenbank als gleich. "

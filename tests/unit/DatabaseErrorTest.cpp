@@ -97,8 +97,8 @@ TEST(DatabaseError, WhatTheServerSaysInEnglishIsSaidInGerman)
     } cases[] = {
         {1047, "WSREP has not yet prepared node for application use", FailurePhase::Session,
          QStringLiteral("Die Verbindung zum Datenbankserver „nas.fritz.box“ ist abgebrochen: der Server ist von seinem "
-                        "Cluster getrennt oder noch nicht bereit und nimmt keine Anweisungen an; der nächste Befehl "
-                        "versucht es erneut (Fehler 1047)")},
+                        "Cluster getrennt oder noch nicht bereit und nimmt keine Anweisungen an; Ihr nächster Befehl "
+                        "baut die Verbindung neu auf (Fehler 1047)")},
         {1180,
          "Error while appending streaming replication fragment(provider status: Not connected to Primary "
          "Component)",
@@ -210,4 +210,82 @@ TEST(DatabaseError, TheCauseTellsWhatTheCallerMayActOn)
     };
     for (const auto& c : cases)
         EXPECT_EQ(databaseError(c.code, "", local, FailurePhase::Session, false, 300).cause(), c.cause) << c.code;
+}
+
+// A login that found no server says why: the name unknown to the name servers, no name server
+// answering, the resolver failing; the connect timeout running out before anything took the
+// connection, or after the server took it. Each names the server as the user typed it.
+TEST(DatabaseError, ALoginThatFoundNoServerSaysWhy)
+{
+    const struct {
+        QString message;
+        unsigned code;
+        QString expected;
+    } cases[] = {
+        {nameLookupError(NameFault::Unknown, remote).message(), 2005,
+         QStringLiteral("Den Server „nas.fritz.box“ gibt es nicht: der Name ist im Netz unbekannt (Fehler 2005)")},
+        {nameLookupError(NameFault::Unanswered, remote).message(), 2005,
+         QStringLiteral("Der Servername „nas.fritz.box“ konnte nicht nachgeschlagen werden: kein Namensserver hat "
+                        "geantwortet (Fehler 2005)")},
+        {nameLookupError(NameFault::Failed, remote).message(), 2005,
+         QStringLiteral("Der Servername „nas.fritz.box“ konnte nicht nachgeschlagen werden: die Namensauflösung "
+                        "dieses Rechners meldet einen Fehler (Fehler 2005)")},
+        {databaseError(2002, "Can't connect to server on '10.0.0.7' (110)", remote, FailurePhase::Login, true, 15)
+             .message(),
+         2002, QStringLiteral("Der Rechner „nas.fritz.box“ hat 15 Sekunden lang nicht geantwortet (Port 3306) (Fehler 2002)")},
+        {databaseError(2002, "Can't connect to local server through socket '/run/mysqld/mysqld.sock' (11)", local,
+                       FailurePhase::Login, true, 15)
+             .message(),
+         2002,
+         QStringLiteral("Am Socket „/run/mysqld/mysqld.sock“ dieses Rechners hat 15 Sekunden lang kein "
+                        "Datenbankserver geantwortet (Fehler 2002)")},
+        {databaseError(2013, "Lost connection to server at 'handshake: reading initial communication packet'",
+                       remote, FailurePhase::Login, true, 15)
+             .message(),
+         2013,
+         QStringLiteral("Der Datenbankserver „nas.fritz.box“ hat bei der Anmeldung 15 Sekunden lang nicht "
+                        "geantwortet (Fehler 2013)")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.message, c.expected);
+    EXPECT_EQ(nameLookupError(NameFault::Unanswered, remote).errorCode(), 2005u);
+}
+
+// What users typed stands in the text as typed, also where it holds a place marker: an IPv6 address
+// with its zone ("fe80::1%1"), a user or schema name with a "%2"; the rest of the text stays whole.
+TEST(DatabaseError, WhatUsersTypedIsQuotedAsTyped)
+{
+    const ConnectionTarget zoned{"fe80::1%1", "", 3306, "anna%2", "archiv%1"};
+    const struct {
+        unsigned code;
+        FailurePhase phase;
+        bool timedOut;
+        QString expected;
+    } cases[] = {
+        {2003, FailurePhase::Login, false,
+         QStringLiteral("Auf dem Rechner „fe80::1%1“ antwortet kein Datenbankserver (Port 3306) (Fehler 2003)")},
+        {2002, FailurePhase::Login, true,
+         QStringLiteral("Der Rechner „fe80::1%1“ hat 15 Sekunden lang nicht geantwortet (Port 3306) (Fehler 2002)")},
+        {2013, FailurePhase::Login, true,
+         QStringLiteral("Der Datenbankserver „fe80::1%1“ hat bei der Anmeldung 15 Sekunden lang nicht geantwortet "
+                        "(Fehler 2013)")},
+        {2013, FailurePhase::Session, true,
+         QStringLiteral("Der Datenbankserver „fe80::1%1“ hat 15 Sekunden lang nicht geantwortet; die Verbindung wurde "
+                        "getrennt (Fehler 2013)")},
+        {1045, FailurePhase::Login, false,
+         QStringLiteral("Der Datenbankserver „fe80::1%1“ lehnt die Anmeldung von „anna%2“ ab: Benutzername oder "
+                        "Passwort stimmt nicht (Fehler 1045)")},
+        {1044, FailurePhase::Login, false,
+         QStringLiteral("Der Benutzer „anna%2“ darf das Schema „archiv%1“ auf dem Datenbankserver „fe80::1%1“ nicht "
+                        "verwenden (Fehler 1044)")},
+        {1226, FailurePhase::Session, false,
+         QStringLiteral("Der Benutzer „anna%2“ hat so viele Verbindungen zum Datenbankserver „fe80::1%1“, wie er darf "
+                        "(Fehler 1226)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(databaseError(c.code, "", zoned, c.phase, c.timedOut, 15).message(), c.expected);
+    }
+    EXPECT_EQ(nameLookupError(NameFault::Unknown, zoned).message(),
+              QStringLiteral("Den Server „fe80::1%1“ gibt es nicht: der Name ist im Netz unbekannt (Fehler 2005)"));
 }
