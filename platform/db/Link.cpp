@@ -38,8 +38,11 @@ OwnedLink newLink(const LinkSettings& s)
     const my_bool noReconnect = 0;
     mysql_optionsv(link.get(), MYSQL_OPT_RECONNECT, &noReconnect);
     // The login races several addresses on this thread, and a ServerWait keeps the windows alive
-    // while a statement waits; blocking calls stay as they are.
-    mysql_optionsv(link.get(), MYSQL_OPT_NONBLOCK, 0);
+    // while a statement waits; blocking calls stay as they are. The library's calls then run on a
+    // stack of its own, which the login's authentication plugins (key exchange included) share:
+    // four times the library's default leaves them room.
+    const size_t stackSize = 256 * 1024;
+    mysql_optionsv(link.get(), MYSQL_OPT_NONBLOCK, &stackSize);
     return link;
 }
 
