@@ -399,8 +399,8 @@ void Tfrm_main::storeWindowSettings()
     }
 }
 
-// A row another PC deleted is no fault of the program: it is said as it is.
-// Another PC's work that a step met is no fault of the program.
+// Another PC's work that a step met (a row it deleted or changed) is no fault of the program: it
+// is said as it is.
 void Tfrm_main::onAppException(const Exception& e)
 {
     const Exception::Cause cause = e.cause();
