@@ -1,13 +1,12 @@
 #include "PrintJob.h"
 
+#include "CupsLibrary.h"
 #include "sys/Exception.h"
 
 #include <QFile>
 #include <QPageLayout>
 #include <QPrintEngine>
 #include <QPrinter>
-
-#include <cups/cups.h>
 
 namespace {
 
@@ -31,9 +30,9 @@ QByteArray sides(const QPrinter& printer)
 }
 
 // The print system's own words, in the user's language where it has them.
-QString lastCupsError()
+QString lastCupsError(const CupsLibrary& cups)
 {
-    QString reason = QString::fromUtf8(cupsLastErrorString());
+    QString reason = QString::fromUtf8(cups.lastErrorString());
     // The suffix of the failure follows with a full stop of its own.
     while (reason.endsWith(QLatin1Char('.')))
         reason.chop(1);
@@ -61,24 +60,25 @@ PrintJob::PrintJob(const QPrinter& printer) : printer_(printer.printerName()), t
 
 void PrintJob::submit(const QString& pdfFile) const
 {
-    const auto refused = [this] {
+    const CupsLibrary& cups = CupsLibrary::get();
+    const auto refused = [this, &cups] {
         return Exception(QStringLiteral("Der Drucker „%1“ nimmt den Druckauftrag %2 nicht an: %3")
-                             .arg(printer_, title_, lastCupsError()));
+                             .arg(printer_, title_, lastCupsError(cups)));
     };
     // An instance ("Büro/Entwurf") prints on its queue.
     const QByteArray queue = printer_.section(QLatin1Char('/'), 0, 0).toUtf8();
     // Asked first, the print system says that it knows no such printer; the job's own request
     // would only report a file not found.
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), nullptr);
+    cups_dest_t* dest = cups.getNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), nullptr);
     if (dest == nullptr)
         throw refused();
-    cupsFreeDests(1, dest);
+    cups.freeDests(1, dest);
 
     std::vector<cups_option_t> options;
     for (const auto& [name, value] : options_)
         options.push_back({const_cast<char*>(name.constData()), const_cast<char*>(value.constData())});
-    if (cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.constData(), QFile::encodeName(pdfFile).constData(),
-                       title_.toUtf8().constData(), static_cast<int>(options.size()), options.data())
+    if (cups.printFile2(CUPS_HTTP_DEFAULT, queue.constData(), QFile::encodeName(pdfFile).constData(),
+                        title_.toUtf8().constData(), static_cast<int>(options.size()), options.data())
         == 0)
         throw refused();
 }
